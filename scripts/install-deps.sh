@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Gorvalix needs when they are missing.
+# Usage: scripts/install-deps.sh build|test
+set -euo pipefail
+
+packages=(cmake g++ make pkg-config libsdl2-dev libgl-dev libgl1-mesa-dev libgl1-mesa-dri
+          libgtest-dev googletest libbenchmark-dev)
+if [ "${1:-build}" = test ]; then
+  packages+=(xvfb xdotool x11-utils imagemagick ffmpeg sox)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  sudo="sudo"
+fi
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

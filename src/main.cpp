@@ -1,0 +1,5 @@
+// The gorvalix executable: everything lives in the core library.
+int main()
+{
+    return 0;
+}
