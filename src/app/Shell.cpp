@@ -1,0 +1,13 @@
+#include "app/Shell.h"
+
+SDL_Window* gSDLWindow = nullptr;
+SDL_GLContext gGLContext = nullptr;
+int32_t gWindowWidth = 640;
+int32_t gWindowHeight = 480;
+FSSpec gDataSpec{};
+
+void RefreshDrawableSize()
+{
+    if (gSDLWindow)
+        SDL_GL_GetDrawableSize(gSDLWindow, &gWindowWidth, &gWindowHeight);
+}
