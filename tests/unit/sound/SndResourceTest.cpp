@@ -72,9 +72,14 @@ std::string SndWithHeader(const std::string& header)
 OSErr OffsetOf(const std::string& bytes, int32_t* offset)
 {
     Handle h = MakeHandle(bytes);
-    OSErr err = GetSoundHeaderOffset(h, offset);
-    DisposeHandle(h);
-    return err;
+    try {
+        OSErr err = GetSoundHeaderOffset(h, offset);
+        DisposeHandle(h);
+        return err;
+    } catch (...) {
+        DisposeHandle(h);
+        throw;
+    }
 }
 
 SoundInfo InfoOf(const std::string& sndBytes)

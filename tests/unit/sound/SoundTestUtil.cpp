@@ -36,7 +36,8 @@ std::vector<int16_t> HandlePCM(Handle h)
     SoundInfo info;
     GetSoundInfoFromHandle(h, &info);
     std::vector<int16_t> pcm(size_t(info.compressedLength) / 2);
-    std::memcpy(pcm.data(), info.dataStart, pcm.size() * 2);
+    if (!pcm.empty())
+        std::memcpy(pcm.data(), info.dataStart, pcm.size() * 2);
     return pcm;
 }
 
