@@ -42,6 +42,7 @@ TEST_F(FilesPaths, ResolvesCaseInsensitivelyOnACaseSensitiveDisk)
     WriteFile(Host("Data/README"), "upper");
     WriteFile(Host("Data/thing"), "a file that shadows the folder below");
     WriteFile(Host("Data/THING/inside"), "");
+    WriteFile(Host("Data/Sounds"), "a file, not a folder");
     fs::create_directories(Host("Data/Dir.rsrc"));
 
     auto& volume = GetHostVolume();
@@ -67,6 +68,7 @@ TEST_F(FilesPaths, ResolvesCaseInsensitivelyOnACaseSensitiveDisk)
         {data, "skel", noErr, "Data", "Skel"},
         {data, ":README", noErr, "Data", "README"},  // an exact match wins over the scan
         {data, ":Thing:Inside", noErr, "Data/THING", "inside"},  // a colon follows: folders only
+        {data, ":sounds:x", fnfErr, "Data/sounds", "x"},  // a file cannot stand for a folder
         {data, ":Dir", fnfErr, "Data", "Dir"},  // ".rsrc" is dropped from files only
     };
     for (const Case& c : cases) {
