@@ -45,5 +45,16 @@ OSErr ResolveAlias(const FSSpec* fromFile, Handle alias, FSSpec* target, Boolean
     reader.Skip(28 + 4 + 2 + 2 + 4);  // volume name, date, signature, drive type, parent ID
     std::string fileName = reader.ReadPascalStringFixed(63);
 
+    // The alias names one file in the folder of the alias file. A name that would
+    // walk elsewhere (a colon path, a host separator, the host's "." or "..") or
+    // an empty one resolves to nothing rather than to another folder.
+    if (fileName.empty() || fileName == "." || fileName == ".." ||
+        fileName.find_first_of(":/") != std::string::npos) {
+        *target = FSSpec{};
+        target->vRefNum = fromFile->vRefNum;
+        target->parID = fromFile->parID;
+        return fnfErr;
+    }
+
     return FSMakeFSSpec(fromFile->vRefNum, fromFile->parID, fileName.c_str(), target);
 }

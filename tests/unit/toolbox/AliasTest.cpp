@@ -92,3 +92,19 @@ TEST_F(Alias, UnsupportedRecordsAreRefused)
     EXPECT_EQ(ResolveAlias(&from, alias.handle, &target, nullptr), fnfErr);
     EXPECT_EQ(std::string(target.name), std::string(63, 'n'));
 }
+
+TEST_F(Alias, TargetNamesThatWouldLeaveTheFolderResolveToNothing)
+{
+    TestSupport::WriteFile(Host("Secret"), "");
+    TestSupport::WriteFile(Host("Models/Sub/Inner"), "");
+    TestSupport::WriteFile(Host("Models/Alias"), "");
+    FSSpec from = Spec(":Models:Alias");
+
+    for (const char* name : {"::Secret", ":Sub:Inner", "Sub:Inner", "../Secret", "..", ".", ""}) {
+        AliasHandle alias(AliasRecord(name));
+        FSSpec target{};
+        EXPECT_EQ(ResolveAlias(&from, alias.handle, &target, nullptr), fnfErr) << name;
+        EXPECT_EQ(target.parID, from.parID) << name;
+        EXPECT_STREQ(target.name, "") << name;
+    }
+}
