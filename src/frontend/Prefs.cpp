@@ -9,15 +9,19 @@ PrefsType gGamePrefs;
 
 namespace {
 
-bool gPrefsFolderFound = false;
+bool gPrefsFolderLookedUp = false;
+bool gPrefsFolderMissing = false;
 int16_t gPrefsVRefNum = 0;
 int32_t gPrefsDirID = 0;
 
 void FindPrefsFolder()
 {
     OSErr err = FindFolder(kOnSystemDisk, kPreferencesFolderType, false, &gPrefsVRefNum, &gPrefsDirID);
-    if (err != noErr)
+    if (err != noErr) {
         DoAlert("Warning: Cannot locate Preferences folder.");
+        gPrefsFolderMissing = true;
+        return;
+    }
 
     // An error here means the folder exists already (or cannot be made, and then
     // saving fails quietly later).
@@ -58,9 +62,18 @@ void InitDefaultPrefs()
 
 void PrefsFileSpec(const char* fileName, FSSpec* spec)
 {
-    if (!gPrefsFolderFound) {
-        gPrefsFolderFound = true;
+    if (!gPrefsFolderLookedUp) {
+        gPrefsFolderLookedUp = true;
         FindPrefsFolder();
+    }
+
+    if (gPrefsFolderMissing) {
+        // No folder to resolve against: a specification on no volume, which every
+        // file call refuses, so nothing is read or written anywhere else instead.
+        *spec = FSSpec{};
+        spec->vRefNum = -1;
+        std::snprintf(spec->name, sizeof(spec->name), "%s", fileName);
+        return;
     }
 
     char path[256];
