@@ -1,0 +1,3 @@
+#include "objects/ObjNode.h"
+
+NewObjectDefinition gNewObjectDefinition;
