@@ -3,6 +3,7 @@
 #include "app/Alerts.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 
 PrefsType gGamePrefs;
@@ -16,7 +17,14 @@ int32_t gPrefsDirID = 0;
 
 void FindPrefsFolder()
 {
-    OSErr err = FindFolder(kOnSystemDisk, kPreferencesFolderType, false, &gPrefsVRefNum, &gPrefsDirID);
+    // The base folder is created when missing (a fresh account may have no
+    // ~/.config yet); otherwise the game could never keep its settings there.
+    OSErr err;
+    try {
+        err = FindFolder(kOnSystemDisk, kPreferencesFolderType, true, &gPrefsVRefNum, &gPrefsDirID);
+    } catch (const std::filesystem::filesystem_error&) {
+        err = ioErr;
+    }
     if (err != noErr) {
         DoAlert("Warning: Cannot locate Preferences folder.");
         gPrefsFolderMissing = true;

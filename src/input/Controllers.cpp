@@ -3,6 +3,8 @@
 // replaced by another one when it is unplugged.
 #include "input/Input.h"
 
+#include "app/Alerts.h"
+
 #include <cstdio>
 
 namespace {
@@ -18,7 +20,7 @@ void ShowControllerNotSupported()
                   "The game does not support your controller yet (\"%s\").\n\n"
                   "You can play with the keyboard and mouse instead. Sorry!",
                   name ? name : "");
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Controller not supported", text, nullptr);
+    ShowMessageBox(SDL_MESSAGEBOX_WARNING, "Controller not supported", text);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "app/Alerts.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -49,6 +51,35 @@ ScopedCurrentDir::~ScopedCurrentDir()
 {
     std::error_code ec;
     fs::current_path(previous_, ec);
+}
+
+}  // namespace TestSupport
+
+namespace TestSupport {
+namespace {
+
+std::vector<RecordedMessageBox> gMessageBoxes;
+
+void RecordMessageBox(uint32_t flags, const char* title, const char* text)
+{
+    gMessageBoxes.push_back({flags, title, text});
+}
+
+[[maybe_unused]] const bool gMessageBoxesRecorded = [] {
+    SetMessageBoxFunc(RecordMessageBox);
+    return true;
+}();
+
+}  // namespace
+
+const std::vector<RecordedMessageBox>& MessageBoxes()
+{
+    return gMessageBoxes;
+}
+
+void ClearMessageBoxes()
+{
+    gMessageBoxes.clear();
 }
 
 }  // namespace TestSupport

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace TestSupport {
 
@@ -34,5 +36,19 @@ public:
 private:
     std::filesystem::path previous_;
 };
+
+}  // namespace TestSupport
+
+namespace TestSupport {
+
+// Every message box a test triggers is recorded here instead of being shown, so
+// that no test ever waits for a click.
+struct RecordedMessageBox {
+    uint32_t flags = 0;
+    std::string title;
+    std::string text;
+};
+const std::vector<RecordedMessageBox>& MessageBoxes();
+void ClearMessageBoxes();
 
 }  // namespace TestSupport

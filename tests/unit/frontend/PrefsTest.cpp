@@ -274,3 +274,20 @@ TEST(PrefsFolderDeathTest, UnusablePreferencesFolderAlertsOnceAndStoresNothing)
         "^GORVALIX ALERT: Warning: Cannot locate Preferences folder\\.\n"
         "\\[save failed, load failed, leaked 0\\]$");
 }
+
+// A fresh account may have no configuration folder yet: it is made on first use.
+TEST(PrefsFolderDeathTest, MissingPreferencesBaseFolderIsCreated)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            fs::path base = PrefsEnvironment::Root() / "fresh-home" / ".config";
+            setenv("XDG_CONFIG_HOME", base.c_str(), 1);
+            InitDefaultPrefs();
+            OSErr saveErr = SavePrefs(&gGamePrefs);
+            std::fprintf(stderr, "[save %d, size %d]", int(saveErr),
+                         int(fs::file_size(base / "Gorvalix" / "Prefs")));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "\\[save 0, size 464\\]$");
+}
