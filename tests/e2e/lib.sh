@@ -93,3 +93,10 @@ e2e_wait_message_box() {
 e2e_minimal_data() {
   mkdir -p "$E2E_DIR/work/Data/Skeletons"
 }
+
+# Sends X key names ($2...) to window $1 (xdotool's focus warnings under a bare Xvfb
+# are noise).
+e2e_key() {
+  local window=$1; shift
+  xdotool key --window "$window" "$@" 2>/dev/null
+}
