@@ -75,13 +75,14 @@ void FlipRows(Bytes& pixels, size_t rowBytes, size_t rows)
                          pixels.begin() + long(bottom * rowBytes));
 }
 
-Bytes ConvertColormappedToBGR(const Bytes& indices, const Bytes& palette, size_t bytesPerColor, size_t colorCount)
+Bytes ConvertColormappedToBGR(const Bytes& indices, const Bytes& palette, size_t bytesPerColor,
+                              size_t paletteColorCount)
 {
     IMAGE_CHECK(bytesPerColor == 3, "ConvertColormappedToBGR", 78);
     Bytes out(indices.size() * 3);
     for (size_t i = 0; i < indices.size(); i++) {
         const size_t colorIndex = indices[i];
-        IMAGE_CHECK(colorIndex < colorCount, "ConvertColormappedToBGR", 84);
+        IMAGE_CHECK(colorIndex < paletteColorCount, "ConvertColormappedToBGR", 84);
         std::memcpy(&out[i * 3], &palette[colorIndex * 3], 3);
     }
     return out;
@@ -89,6 +90,10 @@ Bytes ConvertColormappedToBGR(const Bytes& indices, const Bytes& palette, size_t
 
 Bytes ConvertToARGB(const Bytes& in, int bpp, size_t pixelCount)
 {
+    // Refused before anything is allocated: a depth below 8 bits has no pixel bytes at
+    // all, so the image size alone says nothing about the file.
+    if (bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+        FailImageCheck("TGA: Unsupported bpp for conversion to RGBA", "ConvertToARGB", 172);
     Bytes out(pixelCount * 4);
     uint8_t* d = out.data();
     const uint8_t* s = in.data();
@@ -124,8 +129,6 @@ Bytes ConvertToARGB(const Bytes& in, int bpp, size_t pixelCount)
                 d[3] = s[0];
             }
             break;
-        default:
-            FailImageCheck("TGA: Unsupported bpp for conversion to RGBA", "ConvertToARGB", 172);
     }
     return out;
 }
