@@ -23,7 +23,7 @@ void AddSpriteFrame(int groupNum, int32_t width, int32_t height, Ptr argbPixels)
 {
     if (groupNum < 0 || groupNum >= MAX_SPRITE_GROUPS || gNumFrames[groupNum] >= MAX_SPRITE_FRAMES) {
         DisposePtr(argbPixels);  // the block was handed over
-        FailImageCheck("groupNum is valid and its frame table has room", "AddSpriteFrame", __LINE__);
+        DoAssert("groupNum is valid and its frame table has room", "AddSpriteFrame", __LINE__);
     }
 
     // Alpha is reduced to one bit: 0 is transparent, anything else opaque.
@@ -72,7 +72,7 @@ void DrawSpriteFrameToScreen(int groupNum, int frame, int x, int y)
 
     const SpriteFrame& f = gSpriteGroupList[groupNum][frame];
     if (x < 0 || x + f.width > kScreenPortWidth || y < 0 || y + f.height > kScreenPortHeight)
-        throw std::runtime_error("Clipped sprite code not written yet!");
+        DoFatalAlert("Clipped sprite code not written yet!");
 
     GWorldPtr screen = GetScreenPort();
     if (!screen)

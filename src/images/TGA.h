@@ -35,7 +35,7 @@ struct TGAHeader {
 // Decodes a whole TGA file held in memory. Returns noErr and a NewPtr block of pixels
 // owned by the caller; eofErr when the data is shorter than the header; badFormat
 // (-206) for an image type other than 1, 2, 3, 9, 10, 11. A structurally broken
-// file raises ImageCheckFailure. outHeader may be null.
+// file is an assertion failure (DoAssert) naming the failed check. outHeader may be null.
 OSErr DecodeTGA(const uint8_t* data, size_t size, Ptr* outPixels, TGAHeader* outHeader, bool convertToARGB);
 
 // The same for a file's data fork; file-system errors are returned.

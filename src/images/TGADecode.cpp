@@ -93,7 +93,7 @@ Bytes ConvertToARGB(const Bytes& in, int bpp, size_t pixelCount)
     // Refused before anything is allocated: a depth below 8 bits has no pixel bytes at
     // all, so the image size alone says nothing about the file.
     if (bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-        FailImageCheck("TGA: Unsupported bpp for conversion to RGBA", "ConvertToARGB", 172);
+        DoAssert("TGA: Unsupported bpp for conversion to RGBA", "ConvertToARGB", 172);
     Bytes out(pixelCount * 4);
     uint8_t* d = out.data();
     const uint8_t* s = in.data();

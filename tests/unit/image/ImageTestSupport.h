@@ -4,6 +4,7 @@
 #include "images/TGA.h"
 #include "toolbox/Memory.h"
 #include "toolbox/QuickDraw.h"
+#include "toolbox/Toolbox.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,26 @@ inline void ExpectRect(const Rect& r, int top, int left, int bottom, int right)
     EXPECT_EQ(r.left, left);
     EXPECT_EQ(r.bottom, bottom);
     EXPECT_EQ(r.right, right);
+}
+
+// Runs f, which must fail an assertion or raise a fatal alert, and returns the line
+// printed for it (without the trailing newline), e.g.
+// "GORVALIX ASSERTION FAILED: frame >= 0 - DrawSpriteFrameToScreen:150".
+template <typename F>
+std::string FatalLineOf(F&& f)
+{
+    testing::internal::CaptureStdout();
+    bool quit = false;
+    try {
+        f();
+    } catch (const Mirel::QuitRequest&) {
+        quit = true;
+    }
+    std::string out = testing::internal::GetCapturedStdout();
+    if (!quit)
+        return "(no failure)";
+    const size_t end = out.find('\n');
+    return out.substr(0, end);
 }
 
 // Each test starts with a fresh screen port, current, colours and pen reset.

@@ -1,4 +1,3 @@
-#include "images/ImageChecks.h"
 #include "ImageTestSupport.h"
 #include "images/TGAPicture.h"
 #include "toolbox/Picture.h"
@@ -10,15 +9,16 @@ using namespace ImageTest;
 
 namespace {
 
-// The check that a decode raises, or "" when it raises none.
+// The assertion a decode fails, as "function:line expression", or "" when none.
 std::string FailedCheck(const Bytes& file, bool argb = true)
 {
-    try {
-        Decode(file, argb);
-    } catch (const ImageCheckFailure& e) {
-        return e.Function() + ":" + std::to_string(e.Line()) + " " + e.Expression();
-    }
-    return "";
+    const std::string prefix = "GORVALIX ASSERTION FAILED: ";
+    std::string line = FatalLineOf([&] { Decode(file, argb); });
+    if (line.rfind(prefix, 0) != 0)
+        return "";
+    line = line.substr(prefix.size());
+    const size_t dash = line.rfind(" - ");
+    return line.substr(dash + 3) + " " + line.substr(0, dash);
 }
 
 }  // namespace
@@ -236,6 +236,7 @@ TEST(TGAReader, TruncatedFilesFailCleanly)
 {
     const int w = 7, h = 4;
     const Bytes card = MakeTestCard(w, h, true);
+    testing::internal::CaptureStdout();  // the assertion lines
     for (const WriterCase& c : kWriterCases) {
         Bytes file = TGAWriter::EncodeTGA(w, h, card, {c.type, c.bpp, false});
         for (size_t cut = 0; cut < file.size(); cut++) {
@@ -244,11 +245,12 @@ TEST(TGAReader, TruncatedFilesFailCleanly)
                 Decoded d = Decode(part);
                 EXPECT_EQ(d.err, eofErr) << "type " << int(c.type) << " cut at " << cut;
                 EXPECT_LT(cut, kTGAHeaderSize);
-            } catch (const ImageCheckFailure&) {
+            } catch (const Mirel::QuitRequest&) {
                 EXPECT_GE(cut, kTGAHeaderSize);
             }
         }
     }
+    testing::internal::GetCapturedStdout();
 }
 
 TEST(TGAReader, CorruptedBytesNeverCrash)
@@ -262,6 +264,7 @@ TEST(TGAReader, CorruptedBytesNeverCrash)
         seed = seed * 1664525u + 1013904223u;
         return seed >> 8;
     };
+    testing::internal::CaptureStdout();
     for (const WriterCase& c : kWriterCases) {
         const Bytes file = TGAWriter::EncodeTGA(w, h, card, {c.type, c.bpp, true});
         for (int round = 0; round < 300; round++) {
@@ -272,10 +275,11 @@ TEST(TGAReader, CorruptedBytesNeverCrash)
             try {
                 Decoded d = Decode(mutated, (round & 1) == 0);
                 EXPECT_TRUE(d.err == noErr || d.err == badFormat);
-            } catch (const ImageCheckFailure&) {
+            } catch (const Mirel::QuitRequest&) {
             }
         }
     }
+    testing::internal::GetCapturedStdout();
 }
 
 TEST(TGAPicture, PictureFromTGAData)
