@@ -50,7 +50,7 @@ TEST_F(TGAFileTest, ReadsAFileAndReturnsFileErrors)
 TEST_F(TGAFileTest, CorruptFileIsAnAssertionAndLeavesNoOpenFile)
 {
     Bytes file = TGAWriter::EncodeTGA(4, 4, MakeTestCard(4, 4, false), {10, 24, false});
-    file.resize(file.size() - 2);
+    file.erase(file.end() - 2, file.end());  // the last run-length packet loses its pixel
     TestSupport::WriteFile(temp / "cut.tga", std::string(file.begin(), file.end()));
     FSSpec spec = SpecOf("cut.tga");
     const int16_t openBefore = Mirel::Files::GetOpenForks().Count();
