@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,12 +97,54 @@ inline void ExpectRect(const Rect& r, int top, int left, int bottom, int right)
     EXPECT_EQ(r.right, right);
 }
 
+// Sets (or, with nullopt, unsets) an environment variable for the object's lifetime.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        Apply(value);
+    }
+    ~ScopedEnv() { Apply(old_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    void Apply(const std::optional<std::string>& value)
+    {
+        if (value)
+            setenv(name_.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+// For loops that fail many assertions on purpose: their console lines are swallowed and
+// no message box can open.
+class SilentAlerts {
+public:
+    SilentAlerts() { testing::internal::CaptureStdout(); }
+    ~SilentAlerts() { testing::internal::GetCapturedStdout(); }
+    SilentAlerts(const SilentAlerts&) = delete;
+    SilentAlerts& operator=(const SilentAlerts&) = delete;
+
+private:
+    ScopedEnv noX11_{"DISPLAY", std::nullopt};
+    ScopedEnv noWayland_{"WAYLAND_DISPLAY", std::nullopt};
+};
+
 // Runs f, which must fail an assertion or raise a fatal alert, and returns the line
 // printed for it (without the trailing newline), e.g.
 // "GORVALIX ASSERTION FAILED: frame >= 0 - DrawSpriteFrameToScreen:150".
 template <typename F>
 std::string FatalLineOf(F&& f)
 {
+    // Without a display an alert's message box cannot open and wait for a click.
+    ScopedEnv noX11("DISPLAY", std::nullopt);
+    ScopedEnv noWayland("WAYLAND_DISPLAY", std::nullopt);
     testing::internal::CaptureStdout();
     bool quit = false;
     try {

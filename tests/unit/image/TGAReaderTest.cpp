@@ -236,7 +236,7 @@ TEST(TGAReader, TruncatedFilesFailCleanly)
 {
     const int w = 7, h = 4;
     const Bytes card = MakeTestCard(w, h, true);
-    testing::internal::CaptureStdout();  // the assertion lines
+    SilentAlerts silent;
     for (const WriterCase& c : kWriterCases) {
         Bytes file = TGAWriter::EncodeTGA(w, h, card, {c.type, c.bpp, false});
         for (size_t cut = 0; cut < file.size(); cut++) {
@@ -250,7 +250,6 @@ TEST(TGAReader, TruncatedFilesFailCleanly)
             }
         }
     }
-    testing::internal::GetCapturedStdout();
 }
 
 TEST(TGAReader, CorruptedBytesNeverCrash)
@@ -264,7 +263,7 @@ TEST(TGAReader, CorruptedBytesNeverCrash)
         seed = seed * 1664525u + 1013904223u;
         return seed >> 8;
     };
-    testing::internal::CaptureStdout();
+    SilentAlerts silent;
     for (const WriterCase& c : kWriterCases) {
         const Bytes file = TGAWriter::EncodeTGA(w, h, card, {c.type, c.bpp, true});
         for (int round = 0; round < 300; round++) {
@@ -279,7 +278,6 @@ TEST(TGAReader, CorruptedBytesNeverCrash)
             }
         }
     }
-    testing::internal::GetCapturedStdout();
 }
 
 TEST(TGAPicture, PictureFromTGAData)
