@@ -126,6 +126,23 @@ private:
             Fail("3DMF parser: references expand beyond the file's size");
     }
 
+    // Seeks stay inside the file: a target past its end can only lead to a read past
+    // the end, and some stream buffers misbehave when asked to seek far outside.
+    void SeekTo(uint64_t position)
+    {
+        if (position > fileLength)
+            FailPastEnd();
+        reader.Goto(position);
+    }
+
+    void SkipBytes(uint64_t byteCount)
+    {
+        uint64_t position = reader.Tell();
+        if (position > fileLength || byteCount > fileLength - position)
+            FailPastEnd();
+        reader.Skip(int64_t(byteCount));
+    }
+
     void ReadHeader();
     void ReadTOC(uint64_t tocOffset);
     uint32_t ReadChunk();
@@ -176,13 +193,13 @@ void Q3MetaFileParser::ReadHeader()
 
     if (tocOffset != 0) {
         ReadTOC(tocOffset);
-        reader.Goto(kFileHeaderSize);
+        SeekTo(kFileHeaderSize);
     }
 }
 
 void Q3MetaFileParser::ReadTOC(uint64_t tocOffset)
 {
-    reader.Goto(tocOffset);
+    SeekTo(tocOffset);
     if (Read<uint32_t>() != kChunk_toc)
         Fail("Expecting toc magic here");
     Read<uint32_t>();  // chunk size
@@ -264,7 +281,7 @@ uint32_t Q3MetaFileParser::ReadChunk()
 
     case kChunk_bgng:
         BeginGroup();
-        reader.Skip(chunkSize);  // the group object itself carries nothing we use
+        SkipBytes(chunkSize);  // the group object itself carries nothing we use
         while (ReadChunk() != kChunk_endg) {
         }
         EndGroup();
@@ -322,7 +339,7 @@ uint32_t Q3MetaFileParser::ReadChunk()
     case kChunk_txpm: {
         TQ3TextureShader& shader = LastTextureShader();
         if (shader.pixmap)
-            reader.Skip(chunkSize);  // a shared shader read again through a reference
+            SkipBytes(chunkSize);  // a shared shader read again through a reference
         else
             ParsePixmap(chunkType, chunkSize, shader);
         break;
@@ -342,13 +359,13 @@ uint32_t Q3MetaFileParser::ReadChunk()
             Fail("illegal rfrn size");
         uint32_t referenceNumber = Read<uint32_t>();
         Mirel::StreamPosGuard returnHere(stream);
-        reader.Goto(referenceTOC.at(referenceNumber));
+        SeekTo(referenceTOC.at(referenceNumber));
         ReadChunk();
         break;
     }
 
     case kChunk_toc:
-        reader.Skip(chunkSize);
+        SkipBytes(chunkSize);
         break;
 
     default:
@@ -477,7 +494,7 @@ void Q3MetaFileParser::Parse_atar(uint32_t chunkSize)
     if (positionOfArray == kArrayTriangles) {
         if (attributeType != kAttributeNormal)
             Fail("unsupported combo");
-        reader.Skip(int64_t(mesh->numTriangles) * 12);  // face normals are not kept
+        SkipBytes(uint64_t(mesh->numTriangles) * 12);  // face normals are not kept
         return;
     }
 
@@ -598,10 +615,10 @@ void Q3MetaFileParser::ParsePixmap(uint32_t chunkType, uint32_t chunkSize, TQ3Te
     } else {
         for (uint32_t row = 0; row < height; row++) {
             ReadArray(pixmap->image + size_t(row) * packedRowBytes, 1, size_t(packedRowBytes));
-            reader.Skip(int64_t(rowBytes - packedRowBytes));
+            SkipBytes(rowBytes - packedRowBytes);
         }
     }
-    reader.Skip(int64_t(paddedImageBytes - imageBytes));
+    SkipBytes(paddedImageBytes - imageBytes);
 
     if (pixmap->byteOrder != kQ3EndianLittle) {
         ByteswapItems(pixmap->image, bytesPerPixel, size_t(packedRowBytes / bytesPerPixel) * height);
