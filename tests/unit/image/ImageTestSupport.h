@@ -1,6 +1,8 @@
 // Helpers shared by the image suites.
 #pragma once
 
+#include "ImageFilesSupport.h"
+
 #include "images/TGA.h"
 #include "toolbox/Memory.h"
 #include "toolbox/QuickDraw.h"
@@ -162,7 +164,12 @@ std::string FatalLineOf(F&& f)
 // Each test starts with a fresh screen port, current, colours and pen reset.
 class QuickDrawTest : public ::testing::Test {
 protected:
-    void SetUp() override { Mirel::QuickDraw::Init(); }
+    void SetUp() override
+    {
+        // A fatal alert's clean quit saves the preferences through the file layer.
+        ImageTest::EnsureFilesInitialized();
+        Mirel::QuickDraw::Init();
+    }
     GWorldPtr Screen() const { return GetScreenPort(); }
 };
 
