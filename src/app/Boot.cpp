@@ -87,6 +87,10 @@ void Boot()
 
     gSDLWindow = CreateGameWindow();
 
+    // All 2D artwork is composed in the screen port; the renderer shows its pixels.
+    gCoverWindow = GetScreenPort();
+    gCoverWindowPixPtr = reinterpret_cast<uint32_t*>(GetPixBaseAddr(GetGWorldPixMap(gCoverWindow)));
+
     std::filesystem::path dataFolder = LocateDataFolder();
 
     SDL_Init(SDL_INIT_JOYSTICK);
