@@ -1,6 +1,15 @@
 #include "app/FrameClock.h"
 
+#include "app/Shell.h"
+#include "frontend/Prefs.h"
+#include "game/Difficulty.h"
+#include "input/Input.h"
+#include "toolbox/Memory.h"
+
 #include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
 
 float gFramesPerSecond = kMinFramesPerSecond;
 float gFramesPerSecondFrac = 1.0f / kMinFramesPerSecond;
@@ -11,6 +20,32 @@ namespace {
 constexpr float kSleepAboveFramesPerSecond = kMaxFramesPerSecond + 1000.0f;
 
 FrameClockState gFrameClockState;
+
+constexpr int kScancodeGrave = 53;
+constexpr int kScancodeKeypadPlus = 87;
+constexpr uint32_t kDebugTitleInterval = 50;  // ms
+
+uint32_t gDebugTitleTime = 0;
+int32_t gDebugTitleFrames = 0;
+
+// Frame rate and counters in the window title, refreshed every 50 ms. Counters of
+// subsystems that are not running read 0.
+void UpdateDebugTitle()
+{
+    uint32_t now = SDL_GetTicks();
+    uint32_t elapsed = now - gDebugTitleTime;
+    if (elapsed >= kDebugTitleInterval && gSDLWindow) {
+        int fps = int(std::lround(double(gDebugTitleFrames) * 1000.0 / double(elapsed)));
+        char title[1024];
+        std::snprintf(title, sizeof title, "%s%s - %dfps %dt %dm %dn %dp %dK x:%.0f z:%.0f",
+                      gDifficulty.isExtreme ? "ZephExtreme" : "Gorvalix", GAME_VERSION, fps, 0, 0, 0,
+                      Mirel::Memory::GetLiveBlockCount(), Mirel::Memory::GetLiveByteCount() / 1024, 0.0, 0.0);
+        SDL_SetWindowTitle(gSDLWindow, title);
+        gDebugTitleTime = now;
+        gDebugTitleFrames = 0;
+    }
+    gDebugTitleFrames++;
+}
 
 float RateFromElapsed(uint64_t frequency, uint64_t elapsed)
 {
@@ -60,7 +95,10 @@ void CalcFramesPerSecond()
         [] { SDL_Delay(1); },
     };
 
-    // The slow-motion debug keys and the debug window title belong to the
-    // application shell, which reads input and the renderer statistics.
-    FrameClock_Step(gFrameClockState, sdlSource, false);
+    // Holding grave and keypad plus forces the slowest rate (a debugging aid).
+    bool slowMotion = GetKeyState(kScancodeGrave) && GetKeyState(kScancodeKeypadPlus);
+    FrameClock_Step(gFrameClockState, sdlSource, slowMotion);
+
+    if (gGamePrefs.debugInfoInTitleBar)
+        UpdateDebugTitle();
 }

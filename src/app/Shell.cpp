@@ -5,6 +5,8 @@ SDL_GLContext gGLContext = nullptr;
 int32_t gWindowWidth = 640;
 int32_t gWindowHeight = 480;
 FSSpec gDataSpec{};
+GWorldPtr gCoverWindow = nullptr;
+uint32_t* gCoverWindowPixPtr = nullptr;
 
 void RefreshDrawableSize()
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "toolbox/Files.h"
+#include "toolbox/QuickDraw.h"
 
 #include <SDL.h>
 
@@ -11,6 +12,10 @@ extern SDL_GLContext gGLContext;
 extern int32_t gWindowWidth;
 extern int32_t gWindowHeight;
 extern FSSpec gDataSpec;
+
+// The 640 x 480 screen port and its pixels: the 2D backdrop the renderer shows.
+extern GWorldPtr gCoverWindow;
+extern uint32_t* gCoverWindowPixPtr;
 
 // Reads the GL drawable size of the window into gWindowWidth and gWindowHeight.
 void RefreshDrawableSize();

@@ -10,19 +10,22 @@ membuf::membuf(const char* begin, size_t length)
 
 membuf::pos_type membuf::seekoff(off_type offset, std::ios_base::seekdir dir, std::ios_base::openmode)
 {
-    char* target;
+    off_type base;
     if (dir == std::ios_base::beg)
-        target = eback() + offset;
+        base = 0;
     else if (dir == std::ios_base::cur)
-        target = gptr() + offset;
+        base = gptr() - eback();
     else
-        target = egptr() + offset;
+        base = egptr() - eback();
+
     // A position outside the block fails the seek (the stream's failbit), so a
-    // corrupt offset can never make a later read leave the block.
-    if (target < eback() || target > egptr())
+    // corrupt offset can never make a later read leave the block. The check is
+    // done on integers, before any pointer is formed.
+    const off_type size = egptr() - eback();
+    if (offset < -base || offset > size - base)
         return pos_type(off_type(-1));
-    setg(eback(), target, egptr());
-    return pos_type(off_type(gptr() - eback()));
+    setg(eback(), eback() + base + offset, egptr());
+    return pos_type(base + offset);
 }
 
 membuf::pos_type membuf::seekpos(pos_type position, std::ios_base::openmode which)

@@ -1,4 +1,5 @@
 #include "toolbox/Files.h"
+#include "toolbox/QuickDraw.h"
 #include "toolbox/Toolbox.h"
 
 // The toolbox comes up in a fixed order before anything else of the program runs:
@@ -7,6 +8,7 @@
 void Mirel::InitToolbox()
 {
     Files::Init();
+    QuickDraw::Init();
 }
 
 void Mirel::ShutdownToolbox()

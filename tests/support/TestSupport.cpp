@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "app/Alerts.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -40,6 +42,30 @@ std::string ReadFile(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+namespace {
+
+void SetEnv(const std::string& name, const std::optional<std::string>& value)
+{
+    if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+    else
+        unsetenv(name.c_str());
+}
+
+}  // namespace
+
+ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name)
+{
+    if (const char* old = std::getenv(name))
+        old_ = old;
+    SetEnv(name_, value);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    SetEnv(name_, old_);
+}
+
 ScopedCurrentDir::ScopedCurrentDir(const fs::path& dir) : previous_(fs::current_path())
 {
     fs::current_path(dir);
@@ -49,6 +75,35 @@ ScopedCurrentDir::~ScopedCurrentDir()
 {
     std::error_code ec;
     fs::current_path(previous_, ec);
+}
+
+}  // namespace TestSupport
+
+namespace TestSupport {
+namespace {
+
+std::vector<RecordedMessageBox> gMessageBoxes;
+
+void RecordMessageBox(uint32_t flags, const char* title, const char* text)
+{
+    gMessageBoxes.push_back({flags, title, text});
+}
+
+[[maybe_unused]] const bool gMessageBoxesRecorded = [] {
+    SetMessageBoxFunc(RecordMessageBox);
+    return true;
+}();
+
+}  // namespace
+
+const std::vector<RecordedMessageBox>& MessageBoxes()
+{
+    return gMessageBoxes;
+}
+
+void ClearMessageBoxes()
+{
+    gMessageBoxes.clear();
 }
 
 }  // namespace TestSupport

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace TestSupport {
 
@@ -25,6 +28,19 @@ private:
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& path);
 
+// Sets (or, with nullopt, unsets) an environment variable for the object's lifetime.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::optional<std::string>& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
 // Makes the given folder the process's working directory for the object's lifetime.
 class ScopedCurrentDir {
 public:
@@ -34,5 +50,19 @@ public:
 private:
     std::filesystem::path previous_;
 };
+
+}  // namespace TestSupport
+
+namespace TestSupport {
+
+// Every message box a test triggers is recorded here instead of being shown, so
+// that no test ever waits for a click.
+struct RecordedMessageBox {
+    uint32_t flags = 0;
+    std::string title;
+    std::string text;
+};
+const std::vector<RecordedMessageBox>& MessageBoxes();
+void ClearMessageBoxes();
 
 }  // namespace TestSupport

@@ -192,3 +192,17 @@ TEST(BigEndianWriter, RoundTripsThroughTheReader)
         EXPECT_STREQ(e.what(), "WritePascalString: must be <255 characters!");
     }
 }
+
+TEST(MemStream, HugeOffsetsFailWithoutPointerOverflow)
+{
+    std::string data = Bytes({1, 2, 3, 4});
+    memstream in(data.data(), data.size());
+    for (std::streamoff offset : {std::streamoff(INT64_MAX), std::streamoff(INT64_MIN + 1), std::streamoff(-5)}) {
+        in.clear();
+        in.seekg(offset, std::ios::cur);
+        EXPECT_TRUE(in.fail()) << offset;
+    }
+    in.clear();
+    in.seekg(-4, std::ios::end);
+    EXPECT_EQ(in.tellg(), 0);
+}

@@ -1,0 +1,41 @@
+#include "app/Alerts.h"
+#include "app/Boot.h"
+#include "app/PlayArea.h"
+#include "app/Random.h"
+#include "app/Shell.h"
+#include "frontend/Prefs.h"
+#include "frontend/TitleScreens.h"
+#include "game/Difficulty.h"
+#include "input/WindowModes.h"
+#include "toolbox/Files.h"
+#include "toolbox/Toolbox.h"
+
+void GameMain()
+{
+    // The data folder must hold a "Skeletons" item: that is how we know it is there.
+    if (FSMakeFSSpec(gDataSpec.vRefNum, gDataSpec.parID, ":Skeletons", &gDataSpec) != noErr)
+        DoFatalAlert("Cannot locate the Gorvalix Data folder.");
+
+    QD3D_Boot();
+
+    // Load again: this drops the corrections Boot made in memory while opening the
+    // window, so that the settings screen shows what is stored.
+    InitDefaultPrefs();
+    LoadPrefs(&gGamePrefs);
+
+    SetFullscreenMode(true);
+    SetDifficulty(gGamePrefs.difficulty != 0);
+
+    uint32_t now;
+    GetDateTime(&now);
+    SetMyRandomSeed(now);
+
+    DoBootSlideshow();
+
+    for (;;) {
+        DoIntroScreen();
+        DoTitleScreen();
+        DoMainMenu();
+        PlayArea();
+    }
+}

@@ -1,0 +1,26 @@
+#include "frontend/TitleScreens.h"
+
+#include "app/PlaceholderScreen.h"
+
+// Until their models, pictures and songs exist, these screens only run the frame
+// loop, each on its own background colour, and end on Confirm or Back.
+
+void DoBootSlideshow()
+{
+    RunPlaceholderScreen(0.65f, 0.65f, 0.65f);
+}
+
+void DoIntroScreen()
+{
+    RunPlaceholderScreen(0.0f, 0.0f, 0.0f);
+}
+
+void DoTitleScreen()
+{
+    RunPlaceholderScreen(0.95f, 0.95f, 0.75f);
+}
+
+void DoMainMenu()
+{
+    RunPlaceholderScreen(0.1f, 0.1f, 0.3f);
+}

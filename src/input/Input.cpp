@@ -1,0 +1,84 @@
+// The per-frame event pump: window-level events, the text typed this frame, the
+// wheel, controller hot-plugging, then one evaluation of keys and needs.
+#include "input/Input.h"
+
+#include "app/Shell.h"
+#include "frontend/Prefs.h"
+#include "input/WindowModes.h"
+#include "toolbox/Toolbox.h"
+
+#include <cstring>
+
+char gTextInput[TEXT_INPUT_SIZE];
+
+namespace {
+
+// Handles one event; returns the wheel motion it carries.
+int32_t HandleEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+        case SDL_QUIT:
+            Mirel::ThrowQuitRequest();
+
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_RESIZED)
+                RefreshDrawableSize();
+            else if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                Mirel::ThrowQuitRequest();
+            break;
+
+        case SDL_TEXTINPUT:
+            static_assert(sizeof(event.text.text) == sizeof(gTextInput));
+            std::memcpy(gTextInput, event.text.text, sizeof(gTextInput));
+            gTextInput[sizeof(gTextInput) - 1] = '\0';
+            break;
+
+        case SDL_MOUSEWHEEL:
+            // Horizontal motion counts like vertical motion.
+            return event.wheel.x + event.wheel.y;
+
+        case SDL_CONTROLLERDEVICEREMOVED:
+            HandleControllerRemoved(event.cdevice.which);
+            break;
+
+        case SDL_CONTROLLERDEVICEADDED:
+            TryOpenController(false);
+            break;
+
+        default:
+            break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void ApplyInputSnapshot(const InputSnapshot& snapshot)
+{
+    UpdateKeyboardStates(snapshot);
+
+    if (TakeFullscreenToggle()) {
+        gGamePrefs.fullscreen = !gGamePrefs.fullscreen;
+        SetFullscreenMode(false);
+    }
+
+    UpdateNeedStates(snapshot, gGamePrefs.keys);
+}
+
+void UpdateInput()
+{
+    gTextInput[0] = '\0';
+
+    InputSnapshot snapshot;
+
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        snapshot.wheelDelta += HandleEvent(event);
+
+    snapshot.keyboard = SDL_GetKeyboardState(&snapshot.numKeys);
+    snapshot.mouseButtons = SDL_GetMouseState(nullptr, nullptr);
+    ReadControllerState(snapshot);
+
+    ApplyInputSnapshot(snapshot);
+}

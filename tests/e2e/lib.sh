@@ -1,0 +1,102 @@
+# Shared helpers of the end-to-end tests: a private Xvfb, the game started in a
+# scratch folder, and its windows and message boxes found and driven with xdotool.
+# Each test script sources this file and calls e2e_setup first.
+
+set -u
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+log() { echo "[e2e] $*" >&2; }
+
+# Starts Xvfb on a free display (1280 x 1024) and makes a scratch folder with its own
+# preferences base; both go away when the script exits.
+e2e_setup() {
+  E2E_DIR=$(mktemp -d /tmp/gorvalix-e2e-XXXXXX)
+  export XDG_CONFIG_HOME="$E2E_DIR/config"
+  export SDL_AUDIODRIVER=dummy
+  mkdir -p "$XDG_CONFIG_HOME" "$E2E_DIR/work"
+
+  local n=$(( 90 + RANDOM % 400 ))
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$E2E_DIR/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  export DISPLAY=":$n"
+  trap e2e_cleanup EXIT
+  for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "Xvfb did not start on $DISPLAY"
+}
+
+e2e_cleanup() {
+  [ -n "${E2E_GAME_PID:-}" ] && kill -9 "$E2E_GAME_PID" 2>/dev/null
+  [ -n "${E2E_XVFB_PID:-}" ] && kill "$E2E_XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  [ -n "${E2E_KEEP:-}" ] || rm -rf "$E2E_DIR"
+}
+
+# Starts the game binary $1 in the work folder; output goes to $E2E_DIR/stdout|stderr.
+e2e_start_game() {
+  (cd "$E2E_DIR/work" && exec "$1" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
+  E2E_GAME_PID=$!
+}
+
+# Waits for the game to exit within $1 seconds; sets E2E_EXIT to its exit code.
+e2e_wait_exit() {
+  local limit=$1 waited=0
+  while kill -0 "$E2E_GAME_PID" 2>/dev/null; do
+    [ "$waited" -ge $((limit * 10)) ] && return 1
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  wait "$E2E_GAME_PID"
+  E2E_EXIT=$?
+  E2E_GAME_PID=""
+  return 0
+}
+
+# Prints the ids of visible top-level windows whose name matches the pattern $1.
+e2e_find_windows() {
+  xdotool search --onlyvisible --name "$1" 2>/dev/null
+}
+
+# Waits up to $2 seconds for a window matching $1; prints its id.
+e2e_wait_window() {
+  local pattern=$1 limit=$2 ids
+  for _ in $(seq $((limit * 10))); do
+    ids=$(e2e_find_windows "$pattern")
+    if [ -n "$ids" ]; then echo "$ids"; return 0; fi
+    kill -0 "$E2E_GAME_PID" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# SDL message boxes carry only a UTF-8 name, which xdotool does not match: find them
+# in the window tree by their quoted title. Prints the id of the first one.
+e2e_find_message_box() {
+  xwininfo -root -tree 2>/dev/null | grep -F "\"$1\"" | awk '{print $1}' | head -n 1
+}
+
+e2e_wait_message_box() {
+  local title=$1 limit=$2 id
+  for _ in $(seq $((limit * 10))); do
+    id=$(e2e_find_message_box "$title")
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    kill -0 "$E2E_GAME_PID" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Makes the minimal data folder the game needs to get past its presence check.
+e2e_minimal_data() {
+  mkdir -p "$E2E_DIR/work/Data/Skeletons"
+}
+
+# Sends X key names ($2...) to window $1 (xdotool's focus warnings under a bare Xvfb
+# are noise).
+e2e_key() {
+  local window=$1; shift
+  xdotool key --window "$window" "$@" 2>/dev/null
+}
