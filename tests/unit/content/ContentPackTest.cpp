@@ -29,6 +29,23 @@ struct MeshDeleter {
     void operator()(TQ3TriMeshData* m) const { Q3TriMeshData_Dispose(m); }
 };
 
+// Dot product of a triangle's winding normal with the sum of its vertex normals.
+float FacingAgreement(const TQ3TriMeshData& mesh, int triangle)
+{
+    const uint16_t* idx = mesh.triangles[triangle].pointIndices;
+    const TQ3Point3D& a = mesh.points[idx[0]];
+    const TQ3Point3D& b = mesh.points[idx[1]];
+    const TQ3Point3D& c = mesh.points[idx[2]];
+    const TQ3Vector3D u{b.x - a.x, b.y - a.y, b.z - a.z}, v{c.x - a.x, c.y - a.y, c.z - a.z};
+    const TQ3Vector3D face{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+    float dot = 0;
+    for (int k = 0; k < 3; k++) {
+        const TQ3Vector3D& n = mesh.vertexNormals[idx[k]];
+        dot += face.x * n.x + face.y * n.y + face.z * n.z;
+    }
+    return dot;
+}
+
 struct Extent {
     TQ3Point3D min{1e9f, 1e9f, 1e9f};
     TQ3Point3D max{-1e9f, -1e9f, -1e9f};
@@ -118,13 +135,19 @@ TEST_F(ContentPack, ModelFilesHoldTheListedModelsWithinTheMeshLimits)
                 const TQ3TriMeshData* mesh = group.meshes[m];
                 EXPECT_GT(mesh->numTriangles, 0) << "model " << model << " mesh " << m;
                 EXPECT_LE(mesh->numPoints, 65535);
-                EXPECT_TRUE(mesh->hasVertexNormals) << "model " << model << " mesh " << m;
+                ASSERT_TRUE(mesh->hasVertexNormals && mesh->vertexNormals) << "model " << model << " mesh " << m;
                 if (envMapped) {
                     EXPECT_GE(mesh->textureIndex, 0) << "model " << model << " mesh " << m;
                 }
-                for (int t = 0; t < mesh->numTriangles; t++)
+                if (mesh->textureIndex >= 0) {
+                    EXPECT_TRUE(mesh->vertexUVs) << "model " << model << " mesh " << m;
+                }
+                for (int t = 0; t < mesh->numTriangles; t++) {
                     for (uint16_t i : mesh->triangles[t].pointIndices)
                         ASSERT_LT(i, mesh->numPoints);
+                    // Back-face culling hides a triangle wound against its normals.
+                    EXPECT_GE(FacingAgreement(*mesh, t), 0) << "model " << model << " mesh " << m << " triangle " << t;
+                }
             }
         }
         for (int t = 0; t < file->numTextures; t++) {
