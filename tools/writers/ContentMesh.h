@@ -32,7 +32,8 @@ void AddTriangle(Mesh& mesh, uint16_t a, uint16_t b, uint16_t c);
 // Appends the vertices and triangles of src to dst (same material).
 void AppendMesh(Mesh& dst, const Mesh& src);
 
-// p' = p * scale, then rotated about x, y, z (radians, in that order), then moved.
+// Transforms of points and normals in place. Rotations are right-handed, in radians:
+// counter-clockwise as seen from the positive end of the axis.
 void ScaleMesh(Mesh& mesh, float sx, float sy, float sz);
 void RotateMeshX(Mesh& mesh, float angle);
 void RotateMeshY(Mesh& mesh, float angle);
