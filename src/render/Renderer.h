@@ -71,6 +71,11 @@ void Render_SubmitMeshList(int32_t numMeshes, TQ3TriMeshData** meshList, const T
                            const RenderModifiers* mods, const TQ3Point3D* centerCoord);
 void Render_EndFrame();
 
+// The sort step of Render_EndFrame: priority, then depth. Entry i of the current
+// frame's queue in that order (null outside the queue).
+void Render_SortMeshQueue();
+const MeshQueueEntry* Render_GetSortedMeshQueueEntry(int32_t i);
+
 // ---- 2D: backdrop, viewport, fade
 void Render_AllocBackdrop(int32_t width, int32_t height);
 void Render_FreeBackdrop();

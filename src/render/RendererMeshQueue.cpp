@@ -137,6 +137,9 @@ bool SortsBefore(const MeshQueueEntry* a, const MeshQueueEntry* b)
 
 }  // namespace
 
+// Queueing needs no GL, so the sort array is ready before the first Render_InitState.
+[[maybe_unused]] static const bool gMeshQueueReady = (Render_ResetMeshQueue(), true);
+
 void Render_ResetMeshQueue()
 {
     gMeshQueueSize = 0;
@@ -183,12 +186,22 @@ void Render_SubmitMesh(TQ3TriMeshData* mesh, const TQ3Matrix4x4* transform, cons
     entry->depth = CalcDepth(centerCoord);
 }
 
+void Render_SortMeshQueue()
+{
+    std::sort(gMeshQueuePtrs, gMeshQueuePtrs + gMeshQueueSize, SortsBefore);
+}
+
+const MeshQueueEntry* Render_GetSortedMeshQueueEntry(int32_t i)
+{
+    return (i >= 0 && i < gMeshQueueSize) ? gMeshQueuePtrs[i] : nullptr;
+}
+
 void Render_EndFrame()
 {
     gRenderStats.meshesDrawn = gMeshQueueSize;
 
     if (gMeshQueueSize > 0) {
-        std::sort(gMeshQueuePtrs, gMeshQueuePtrs + gMeshQueueSize, SortsBefore);
+        Render_SortMeshQueue();
 
         // Opaque nearest first, then translucent farthest first.
         for (int32_t i = 0; i < gMeshQueueSize; i++)
