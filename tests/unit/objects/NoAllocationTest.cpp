@@ -190,7 +190,8 @@ TEST(NoAllocation, HundredFramesOfMovingAndDrawingAllocateNothing)
     // The counters see what they should.
     gCountingAllocations = true;
     DisposePtr(NewPtr(16));
-    delete new int(1);
+    int* volatile probe = new int(1);
+    delete probe;
     gCountingAllocations = false;
     EXPECT_GE(gHeapAllocations.load(), 1);
 
