@@ -201,3 +201,35 @@ TEST_F(ObjectsTest, TransformScalesThenRotatesThenTranslates)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectsTest, FadeEventsRunTheOverlayAndDeleteThemselves)
+{
+    ObjNode* fadeIn = MakeFadeEvent(true);
+    EXPECT_EQ(fadeIn->Slot, 3000);
+    EXPECT_EQ(fadeIn->Genre, 2);
+    EXPECT_FLOAT_EQ(gFadeOverlayOpacity, 1.0f);  // black at once
+
+    gFramesPerSecondFrac = 0.25f;  // 32.5 percent a frame
+    MoveObjects();
+    EXPECT_NEAR(gFadeOverlayOpacity, 1.0f - 0.325f, 1e-5);
+    MoveObjects();
+    MoveObjects();
+    EXPECT_FALSE(IsObjectDeleted(fadeIn));
+    MoveObjects();  // 130 percent: done
+    EXPECT_TRUE(IsObjectDeleted(fadeIn));
+    EXPECT_FLOAT_EQ(gFadeOverlayOpacity, 0.0f);
+
+    ObjNode* fadeOut = MakeFadeEvent(false);
+    EXPECT_FLOAT_EQ(gFadeOverlayOpacity, 0.0f);  // starts clear
+    gFramesPerSecondFrac = 0.5f;
+    MoveObjects();
+    EXPECT_NEAR(gFadeOverlayOpacity, 0.65f, 1e-5);
+    MoveObjects();
+    EXPECT_TRUE(IsObjectDeleted(fadeOut));
+    EXPECT_FLOAT_EQ(gFadeOverlayOpacity, 1.0f);
+    gFadeOverlayOpacity = 0;
+}
+
+}  // namespace

@@ -150,3 +150,25 @@ TEST_F(MeshQueueDraw, FadeOverlayAboveOnePercentOnly)
 }
 
 }  // namespace
+
+namespace {
+
+int gFadeFrames = 0;
+
+TEST_F(MeshQueueDraw, FadeOutSceneDrawsFramesUntilBlack)
+{
+    gFadeFrames = 0;
+    Render_FadeOutScene();
+    EXPECT_FLOAT_EQ(gFadeOverlayOpacity, 1.0f);
+
+    // The scene is drawn through the view each frame with the object pass.
+    gFadeOverlayOpacity = 0;
+    gTerrainDrawCallback = [](QD3DViewInfo*) { gFadeFrames++; };
+    Render_FadeOutScene();
+    gTerrainDrawCallback = nullptr;
+    EXPECT_GE(gFadeFrames, 1);
+    DrawFrame([] {});
+    ExpectColor(ReadPixel(kCx, kCy), 0, 0, 0);
+}
+
+}  // namespace
