@@ -18,17 +18,10 @@ pid_t gXvfbPid = -1;
 bool gTried = false;
 std::string gWhyNot;
 
+// The window and context stay until the process ends: unloading the GL driver
+// early would leave the leak checker unable to name the driver's own allocations.
 void StopXvfb()
 {
-    if (gGLContext) {
-        SDL_GL_DeleteContext(gGLContext);
-        gGLContext = nullptr;
-    }
-    if (gSDLWindow) {
-        SDL_DestroyWindow(gSDLWindow);
-        gSDLWindow = nullptr;
-    }
-    SDL_Quit();
     if (gXvfbPid > 0) {
         kill(gXvfbPid, SIGTERM);
         waitpid(gXvfbPid, nullptr, 0);
@@ -193,3 +186,19 @@ Quad::~Quad()
 }
 
 }  // namespace GLTest
+
+// The X, D-Bus and Mesa libraries keep process-lifetime allocations that the leak
+// checker of the sanitizer build would report; they are not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n"
+           "leak:libX11.so\n"
+           "leak:libxcb.so\n"
+           "leak:libGLX_mesa.so\n"
+           "leak:libGLX.so\n"
+           "leak:libGL.so\n"
+           "leak:swrast_dri.so\n"
+           "leak:libgallium\n"
+           "leak:libLLVM\n"
+           "leak:libSDL2\n";
+}
