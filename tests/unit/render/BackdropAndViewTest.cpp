@@ -4,7 +4,9 @@
 
 #include "app/MathUtils.h"
 #include "objects/ModelGroups.h"
+#include "objects/Shadows.h"
 #include "toolbox/QuickDraw.h"
+#include "writers/TGAWriter.h"
 
 #include <cmath>
 
@@ -243,6 +245,59 @@ TEST_F(DrawScene, ModelTexturesAreUploadedAndUnsupportedOnesSkipped)
     Free3DMFGroup(3);
     EXPECT_FALSE(glIsTexture(name));
     EXPECT_EQ(gObjectGroupFile[3], nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawScene, ShadowTextureIsWhiteWithTheImageBlueAsAlphaAndDiesWithTheView)
+{
+    MakeView();
+    TestSupport::TempDir data;
+    // Pixels A, R, G, B: the blue channel becomes the alpha.
+    TGAWriter::WriteTGAFile(data / "Images" / "Shadow.tga", 2, 1, {255, 10, 20, 200, 255, 90, 80, 0}, {});
+    FSSpec savedDataSpec = gDataSpec;
+    gDataSpec = FSSpec{};
+    gDataSpec.parID = Mirel::Files::GetHostVolume().GetDirectoryID(data.Path());
+
+    MakeShadowTexture();
+    GLuint name = gShadowGLTextureName;
+    ASSERT_NE(name, 0u);
+    MakeShadowTexture();  // once per view
+    EXPECT_EQ(gShadowGLTextureName, name);
+
+    Render_BindTexture(name);
+    uint8_t texels[8] = {};
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8, texels);
+    EXPECT_EQ(std::vector<uint8_t>(texels, texels + 8), (std::vector<uint8_t>{200, 255, 255, 255, 0, 255, 255, 255}));
+
+    QD3D_DisposeWindowSetup(&view);
+    EXPECT_EQ(gShadowGLTextureName, 0u);
+    EXPECT_FALSE(glIsTexture(name));
+    gDataSpec = savedDataSpec;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawScene, GLErrorsAreFatalWithTheRoutineAndLine)
+{
+    MakeView();
+    glEnable(0xFFFF);  // GL_INVALID_ENUM
+    TestSupport::ClearMessageBoxes();
+    EXPECT_THROW(Render_CheckGLError("DrawMeshList", 693), Mirel::QuitRequest);
+    ASSERT_FALSE(TestSupport::MessageBoxes().empty());
+    EXPECT_EQ(TestSupport::MessageBoxes().back().title, "Gorvalix: Fatal Alert");
+    EXPECT_EQ(TestSupport::MessageBoxes().back().text, "OpenGL error 0x500\nin DrawMeshList:693");
+
+    // The clean quit took the context down; later tests get a new one.
+    if (!gGLContext) {
+        gGLContext = SDL_GL_CreateContext(gSDLWindow);
+        ASSERT_NE(gGLContext, nullptr);
+        Render_InitState();
+    }
 }
 
 }  // namespace
