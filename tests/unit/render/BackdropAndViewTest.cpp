@@ -241,7 +241,15 @@ TEST_F(DrawScene, ModelTexturesAreUploadedAndUnsupportedOnesSkipped)
     EXPECT_EQ(model.meshes[1]->glTextureName, 0u);
     EXPECT_EQ(gObjectGroupTextureNames[3][1], 0u);
 
-    GLuint name = model.meshes[0]->glTextureName;
+    // Loading into the group again frees the old textures first.
+    GLuint first = model.meshes[0]->glTextureName;
+    LoadGrouped3DMF(&spec, 3);
+    GLuint name = gObjectGroupList[3][0].meshes[0]->glTextureName;
+    EXPECT_TRUE(glIsTexture(name));
+    if (name != first) {
+        EXPECT_FALSE(glIsTexture(first));
+    }
+
     Free3DMFGroup(3);
     EXPECT_FALSE(glIsTexture(name));
     EXPECT_EQ(gObjectGroupFile[3], nullptr);
