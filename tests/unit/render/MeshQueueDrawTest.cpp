@@ -172,3 +172,44 @@ TEST_F(MeshQueueDraw, FadeOutSceneDrawsFramesUntilBlack)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MeshQueueDraw, EnvironmentMappedMeshesTakeTheirCoordinatesFromTheReflection)
+{
+    gGamePrefs.textureFiltering = 0;
+    // Texels red, green, green, red (bytes A, R, G, B).
+    const uint8_t texels[16] = {255, 255, 0, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 255, 0, 0};
+    GLuint texture = Render_LoadTexture(GL_RGBA, 4, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8, texels, 0);
+
+    TQ3TriMeshData* mesh =
+        Q3TriMeshData_New(2, 4, kQ3TriMeshDataFeatureVertexUVs | kQ3TriMeshDataFeatureVertexNormals);
+    const TQ3Point3D corners[4] = {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}};
+    for (int i = 0; i < 4; i++) {
+        mesh->points[i] = corners[i];
+        mesh->vertexNormals[i] = {0, 0, 1};
+        mesh->vertexUVs[i] = {0.05f, 0.5f};  // the first (red) texel
+    }
+    mesh->triangles[0] = {{0, 1, 2}};
+    mesh->triangles[1] = {{0, 2, 3}};
+    mesh->texturingMode = kQ3TexturingMode_Opaque;
+    mesh->glTextureName = texture;
+
+    const TQ3Matrix4x4 identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    RenderModifiers mods = kDefaultRenderMods;
+    mods.statusBits = STATUS_UNLIT;
+    TQ3Point3D centre{0, 0, 0};
+
+    DrawFrame([&] { Render_SubmitMesh(mesh, &identity, &mods, &centre); });
+    ExpectColor(ReadPixel(kCx, kCy), 255, 0, 0);
+
+    // Facing the camera the reflection points straight back: u near 0.5, green.
+    mods.statusBits |= STATUS_ENV_MAP;
+    DrawFrame([&] { Render_SubmitMesh(mesh, &identity, &mods, &centre); });
+    ExpectColor(ReadPixel(kCx, kCy), 0, 255, 0);
+
+    Q3TriMeshData_Dispose(mesh);
+    Render_DeleteTexture(texture);
+}
+
+}  // namespace
