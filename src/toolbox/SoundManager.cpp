@@ -97,6 +97,9 @@ OSErr SndDoImmediate(SndChannelPtr chan, const SndCommand* cmd)
     switch (cmd->cmd & 0x7FFF) {
     case quietCmd:
         src.Stop();
+        // Wait out a mixing pass that may still be reading the old samples: once
+        // quiet returns, data played in place may be freed.
+        cmixer::WithLock([] {});
         break;
 
     case initCmd:
