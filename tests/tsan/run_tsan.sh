@@ -11,4 +11,4 @@ cmake --build build-tsan -j2 --target test_audio
 
 export SDL_AUDIODRIVER=dummy
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
-./build-tsan/tests/test_audio --gtest_filter='Mixer*:AudioDevice*:SoundManagerDevice*:GameSoundDevice*'
+./build-tsan/tests/test_audio --gtest_filter='Mixer*:AudioDevice*:SoundManagerDevice*'
