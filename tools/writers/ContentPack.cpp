@@ -1,5 +1,6 @@
 #include "writers/ContentPack.h"
 
+#include "writers/ContentSounds.h"
 #include "writers/TGAWriter.h"
 
 #include <fstream>
@@ -74,6 +75,9 @@ PackReport GenerateContentPack(const std::filesystem::path& dataFolder)
     pack.WritePicture("Images/Help1.tga", DrawHelpCard(), {3, 8, true});            // grey-scale raw, top-down
 
     pack.WriteText("System/gamecontrollerdb.txt", MakeControllerDatabase());
+
+    for (const SoundFile& sound : BuildSoundFiles())
+        pack.WriteText(sound.path, sound.bytes);
 
     // The game checks for the Skeletons folder before anything else.
     std::filesystem::create_directories(dataFolder / "Skeletons");
