@@ -120,12 +120,13 @@ Signal Crunch()
 
 Signal Alarm()
 {
-    // A two-tone siren alternating every 0.15 s.
-    Oscillator osc{Wave::Square};
+    // A two-tone siren alternating every 0.15 s; square and triangle mixed and
+    // low-passed, so that it is urgent without being the loudest sound of the bank.
+    Oscillator square{Wave::Square}, tri{Wave::Triangle};
     OnePole lp;
     return Render(0.9, [&](double t) {
-        const bool high = int(t / 0.15) % 2 == 0;
-        const float v = lp.LowPass(osc.Next(high ? 880 : 660, R), 3000, R);
+        const double f = int(t / 0.15) % 2 == 0 ? 880 : 660;
+        const float v = lp.LowPass(0.4f * square.Next(f, R) + tri.Next(f, R), 2000, R);
         return v * Envelope(t, 0.005, 0.01, 1.0f, 0.87, 0.03);
     });
 }
