@@ -429,3 +429,19 @@ TEST_F(SkeletonFile, DecompositionLimitsAreAssertions)
     WriteType(SKELETON_TYPE_REX, s);
     EXPECT_EQ(AssertionOf(FatalTextOf([] { Load(SKELETON_TYPE_REX); })), "i < MAX_DECOMPOSED_NORMALS");
 }
+
+TEST(SkeletonWriterInput, InconsistentCreaturesAreRejected)
+{
+    SkeletonWriter::Skeleton twoOwners = OneJointCreature();
+    twoOwners.joints.push_back({0, {0, 0, 0}, ""});
+    twoOwners.meshes.push_back(FlatMesh({{-1, -1, -1}, {3, 3, 3}, {4, 4, 4}}, 1));  // corner 0 of the box is joint 0's
+    SkeletonWriter::Skeleton missingJoint = OneJointCreature();
+    missingJoint.meshes[0].vertexJoints[3] = 1;
+    SkeletonWriter::Skeleton noNormals = OneJointCreature();
+    noNormals.meshes[0].mesh.normals.pop_back();
+    SkeletonWriter::Skeleton keysForMissingJoint = OneJointCreature();
+    keysForMissingJoint.animations[0].keyframes.push_back({Key(0, {0, 0, 0})});
+
+    for (const SkeletonWriter::Skeleton* s : {&twoOwners, &missingJoint, &noNormals, &keysForMissingJoint})
+        EXPECT_THROW(SkeletonWriter::BuildResources(*s), std::invalid_argument);
+}
