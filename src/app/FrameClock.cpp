@@ -4,6 +4,8 @@
 #include "frontend/Prefs.h"
 #include "game/Difficulty.h"
 #include "input/Input.h"
+#include "objects/Objects.h"
+#include "render/Renderer.h"
 #include "toolbox/Memory.h"
 
 #include <SDL.h>
@@ -38,7 +40,8 @@ void UpdateDebugTitle()
         int fps = int(std::lround(double(gDebugTitleFrames) * 1000.0 / double(elapsed)));
         char title[1024];
         std::snprintf(title, sizeof title, "%s%s - %dfps %dt %dm %dn %dp %dK x:%.0f z:%.0f",
-                      gDifficulty.isExtreme ? "ZephExtreme" : "Gorvalix", GAME_VERSION, fps, 0, 0, 0,
+                      gDifficulty.isExtreme ? "ZephExtreme" : "Gorvalix", GAME_VERSION, fps, gRenderStats.trianglesDrawn,
+                      gRenderStats.meshesDrawn, gObjNodePool ? Pool_Size(gObjNodePool) : 0,
                       Mirel::Memory::GetLiveBlockCount(), Mirel::Memory::GetLiveByteCount() / 1024, 0.0, 0.0);
         SDL_SetWindowTitle(gSDLWindow, title);
         gDebugTitleTime = now;

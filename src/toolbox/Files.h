@@ -61,7 +61,7 @@ void Init();
 const FSSpec& GetForkSpec(int16_t refNum);
 std::iostream& GetForkStream(int16_t refNum);
 
-// Host path of an item, and the specification of a host path.
+// Host path of an item, and the FSSpec that names a host path.
 std::filesystem::path GetHostPath(int16_t vRefNum, int32_t dirID, const char* name);
 FSSpec HostPathToFSSpec(const std::filesystem::path& hostPath);
 

@@ -42,6 +42,30 @@ std::string ReadFile(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+namespace {
+
+void SetEnv(const std::string& name, const std::optional<std::string>& value)
+{
+    if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+    else
+        unsetenv(name.c_str());
+}
+
+}  // namespace
+
+ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name)
+{
+    if (const char* old = std::getenv(name))
+        old_ = old;
+    SetEnv(name_, value);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    SetEnv(name_, old_);
+}
+
 ScopedCurrentDir::ScopedCurrentDir(const fs::path& dir) : previous_(fs::current_path())
 {
     fs::current_path(dir);

@@ -1,0 +1,23 @@
+// Height and slope queries over the terrain. No terrain is loaded by this build
+// yet, so every query answers as for a point outside the map: height 0.
+#pragma once
+
+#include "toolbox/Q3Types.h"
+
+#include <cstdint>
+
+struct ObjNode;
+
+// Normal of the surface found by the last height query.
+extern TQ3Vector3D gLastTerrainNormal;
+
+// Height at a world point; sets gLastTerrainNormal when the point is on the map.
+float GetTerrainHeightAtCoord(float x, float z);
+// Height from the height maps alone; sets gLastTerrainNormal to (0, 1, 0).
+float GetTerrainHeightFromMap(int32_t x, int32_t z);
+// Height from the height maps, interpolated.
+float GetTerrainHeightSmooth(float x, float z);
+
+// Builds the node's BaseTransformMatrix so that it lies on the slope around gCoord,
+// sampling sideDist to the sides and frontDist ahead and behind.
+void RotateOnTerrain(ObjNode* theNode, float sideDist, float frontDist);

@@ -1,0 +1,83 @@
+#include "writers/ContentPack.h"
+
+#include "writers/TGAWriter.h"
+
+#include <fstream>
+#include <stdexcept>
+#include <utility>
+
+namespace Content {
+
+namespace {
+
+class PackWriter {
+public:
+    explicit PackWriter(std::filesystem::path root) : root_(std::move(root)) {}
+
+    void Write(const std::filesystem::path& relative, const void* data, size_t size)
+    {
+        const std::filesystem::path path = root_ / relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(static_cast<const char*>(data), std::streamsize(size));
+        out.close();
+        if (!out)
+            throw std::runtime_error("cannot write " + path.string());
+        report_.files.push_back(relative);
+        report_.totalBytes += size;
+    }
+
+    void WriteText(const std::filesystem::path& relative, const std::string& text)
+    {
+        Write(relative, text.data(), text.size());
+    }
+
+    void WriteModels(const std::filesystem::path& relative, const ThreeDMF::ModelFile& file)
+    {
+        WriteText(relative, ThreeDMF::Write3DMF(file));
+    }
+
+    void WritePicture(const std::filesystem::path& relative, const CardImage& picture, const TGAWriter::Options& options)
+    {
+        const std::vector<uint8_t> bytes = TGAWriter::EncodeTGA(picture.width, picture.height, picture.argb, options);
+        Write(relative, bytes.data(), bytes.size());
+    }
+
+    PackReport Finish() { return std::move(report_); }
+
+private:
+    std::filesystem::path root_;
+    PackReport report_;
+};
+
+}  // namespace
+
+int AddTexture(ThreeDMF::ModelFile& file, ThreeDMF::Texture texture)
+{
+    file.textures.push_back(std::move(texture));
+    return int(file.textures.size()) - 1;
+}
+
+PackReport GenerateContentPack(const std::filesystem::path& dataFolder)
+{
+    PackWriter pack(dataFolder);
+
+    pack.WriteModels("Models/Title.3dmf", BuildTitleModels());
+    pack.WriteModels("Models/MenuInterface.3dmf", BuildMenuInterfaceModels());
+    pack.WriteModels("Models/HighScores.3dmf", BuildHighScoreModels());
+    pack.WriteModels("Models/Infobar_Models.3dmf", BuildInfobarModels());
+
+    // The pictures spread the TGA encodings the reader accepts across the files.
+    pack.WritePicture("Images/Boot1.tga", DrawBootCard(false), {2, 24, false});     // 24-bit raw, bottom-up
+    pack.WritePicture("Images/Boot1Pro.tga", DrawBootCard(true), {10, 32, true});   // 32-bit RLE, top-down
+    pack.WritePicture("Images/Boot2.tga", DrawSecondBootCard(), {9, 8, false});     // colour-mapped RLE
+    pack.WritePicture("Images/Help1.tga", DrawHelpCard(), {3, 8, true});            // grey-scale raw, top-down
+
+    pack.WriteText("System/gamecontrollerdb.txt", MakeControllerDatabase());
+
+    // The game checks for the Skeletons folder before anything else.
+    std::filesystem::create_directories(dataFolder / "Skeletons");
+    return pack.Finish();
+}
+
+}  // namespace Content
