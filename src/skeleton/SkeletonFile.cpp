@@ -6,6 +6,7 @@
 #include "app/Alerts.h"
 #include "app/Shell.h"
 #include "frontend/Prefs.h"
+#include "render/Renderer.h"
 #include "toolbox/Memory.h"
 #include "toolbox/Resources.h"
 #include "toolbox/StructPack.h"
@@ -142,10 +143,11 @@ void LoadBonesReferenceModel(SkeletonDefinition* skeleton, const FSSpec* the3DMF
     GAME_ASSERT(the3DMFFile);
     skeleton->referenceModel = the3DMFFile;
 
-    // One GL name per texture shader; they stay 0 until the renderer uploads them.
+    // One GL name per texture shader; uploading also points the textured meshes at them.
     skeleton->numTextureNames = the3DMFFile->numTextures;
     skeleton->textureNames = AllocArray<uint32_t>(the3DMFFile->numTextures);
     GAME_ASSERT_MESSAGE(skeleton->textureNames, "skeleton->textureNames");
+    Render_Load3DMFTextures(the3DMFFile, skeleton->textureNames);
 
     skeleton->numDecomposedTriMeshes = 0;
     skeleton->numDecomposedPoints = 0;

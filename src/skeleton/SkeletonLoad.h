@@ -9,3 +9,7 @@ void DecomposeATriMesh(SkeletonDefinition* skeleton, TQ3TriMeshData* triMeshData
 
 // Fills ChildCount and ChildJoints from the bones' parents.
 void CreateSkeletonFromBones(SkeletonDefinition* skeleton);
+
+// Hands the object manager the routines that animate, skin and dispose of skeleton
+// objects.
+void InstallSkeletonObjectServices();

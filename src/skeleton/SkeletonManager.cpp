@@ -1,11 +1,12 @@
 // The table of loaded skeleton definitions, their release, and the acceleration
 // curve that shapes keyframe interpolation.
 #include "skeleton/Skeleton.h"
+#include "skeleton/SkeletonLoad.h"
 
 #include "app/Alerts.h"
+#include "render/Renderer.h"
 #include "toolbox/Memory.h"
 
-#include <SDL_opengl.h>
 
 SkeletonDefinition* gLoadedSkeletonsList[MAX_SKELETON_TYPES];
 float gAccelerationCurve[ACCELERATION_CURVE_SIZE];
@@ -33,6 +34,7 @@ void DisposeArray(T*& array)
 void InitSkeletonManager()
 {
     BuildAccelerationCurve();
+    InstallSkeletonObjectServices();
     for (SkeletonDefinition*& slot : gLoadedSkeletonsList)
         slot = nullptr;
 }
@@ -98,10 +100,10 @@ void FreeSkeletonDefinition(SkeletonDefinition* skeleton)
     }
 
     if (skeleton->textureNames) {
-        // Names stay 0 until uploaded, and 0 needs no GL call (nor a GL context).
+        // A name stays 0 when its upload was refused; 0 needs no GL call.
         for (int i = 0; i < skeleton->numTextureNames; i++)
             if (skeleton->textureNames[i] != 0)
-                glDeleteTextures(1, &skeleton->textureNames[i]);
+                Render_DeleteTexture(skeleton->textureNames[i]);
         DisposeArray(skeleton->textureNames);
     }
 
