@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Gorvalix and runs every test: the full suite on an optimised build, then the
-# unit tests again on a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds Gorvalix and runs every test: the full suite on an optimised build, the unit
+# tests again on a build with AddressSanitizer and UndefinedBehaviorSanitizer, and the
+# mixer's threaded tests on a build with ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test
@@ -15,5 +16,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DGORVAL
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -L unit --output-on-failure -j"$jobs"
+
+tests/tsan/run_tsan.sh
 
 echo "All tests passed in $((SECONDS - start)) s."

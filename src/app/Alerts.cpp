@@ -1,6 +1,7 @@
 #include "app/Alerts.h"
 
 #include "app/Shell.h"
+#include "audio/Sound.h"
 #include "frontend/Prefs.h"
 #include "input/WindowModes.h"
 #include "toolbox/Toolbox.h"
@@ -99,6 +100,9 @@ void CleanQuit()
 {
     if (!gCleanQuitTeardownDone) {
         gCleanQuitTeardownDone = true;
+        StopAllEffects();
+        KillSong();
+        DisposeAllSoundEffects();
         if (gGLContext) {
             SDL_GL_DeleteContext(gGLContext);
             gGLContext = nullptr;

@@ -3,6 +3,7 @@
 #include "app/PlayArea.h"
 #include "app/Random.h"
 #include "app/Shell.h"
+#include "audio/Sound.h"
 #include "frontend/Prefs.h"
 #include "frontend/TitleScreens.h"
 #include "game/Difficulty.h"
@@ -25,6 +26,7 @@ void GameMain()
 
     SetFullscreenMode(true);
     SetDifficulty(gGamePrefs.difficulty != 0);
+    InitSoundChannels();
 
     uint32_t now;
     GetDateTime(&now);

@@ -8,6 +8,7 @@
 #include "toolbox/SoundHeaderParse.h"
 #include "toolbox/Toolbox.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -17,7 +18,9 @@
 namespace {
 
 constexpr char kInternalMarker[4] = {'M', 'I', 'R', 'L'};
-constexpr size_t kLargestHeader = 64;  // extended and compressed headers
+// The longest header a bare address can start: the extended and compressed headers,
+// or the internal "MIRL" record.
+constexpr size_t kLargestHeader = std::max<size_t>(64, 4 + sizeof(SoundInfo));
 
 int32_t CheckedLength(int64_t length)
 {

@@ -287,6 +287,12 @@ TEST(InternalSnd, MakeInternalSndRoundTripsTheInfo)
     EXPECT_EQ(back.baseNote, 72);
     EXPECT_EQ(back.loopStart, 1);
     EXPECT_EQ(back.loopEnd, 4);
+
+    // The header's address alone describes the same sound.
+    SoundInfo fromAddress;
+    GetSoundInfo(*h + offset, &fromAddress);
+    EXPECT_EQ(fromAddress.dataStart, data);
+    EXPECT_EQ(fromAddress.loopEnd, 4);
     DisposeHandle(h);
 
     // Without dataStart the data area is left cleared.
