@@ -7,7 +7,11 @@
 #include "frontend/Prefs.h"
 #include "frontend/TitleScreens.h"
 #include "game/Difficulty.h"
+#include "images/Sprites.h"
 #include "input/WindowModes.h"
+#include "objects/ModelGroups.h"
+#include "objects/Objects.h"
+#include "skeleton/Skeleton.h"
 #include "toolbox/Files.h"
 #include "toolbox/Toolbox.h"
 
@@ -26,13 +30,19 @@ void GameMain()
 
     SetFullscreenMode(true);
     SetDifficulty(gGamePrefs.difficulty != 0);
+
+    InitSkeletonManager();
     InitSoundChannels();
+    Init3DMFManager();
+    InitObjectManager();
+    InitSpriteManager();
 
     uint32_t now;
     GetDateTime(&now);
     SetMyRandomSeed(now);
 
     DoBootSlideshow();
+    LoadAllSoundEffects();
 
     for (;;) {
         DoIntroScreen();
