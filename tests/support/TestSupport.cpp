@@ -66,6 +66,16 @@ ScopedEnv::~ScopedEnv()
     SetEnv(name_, old_);
 }
 
+std::string ErrorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
 ScopedCurrentDir::ScopedCurrentDir(const fs::path& dir) : previous_(fs::current_path())
 {
     fs::current_path(dir);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <cstdint>
 #include <string>
@@ -40,6 +41,9 @@ private:
     std::string name_;
     std::optional<std::string> old_;
 };
+
+// Runs f and returns the text of the exception it throws ("" when none).
+std::string ErrorOf(const std::function<void()>& f);
 
 // Makes the given folder the process's working directory for the object's lifetime.
 class ScopedCurrentDir {

@@ -1,4 +1,5 @@
 // The generated content pack, loaded back through the game's own readers.
+#include "GeneratedPack.h"
 #include "TestSupport.h"
 #include "images/TGA.h"
 #include "toolbox/Memory.h"
@@ -54,22 +55,9 @@ struct Extent {
     float Depth() const { return max.z - min.z; }
 };
 
-class ContentPack : public ::testing::Test {
+class ContentPack : public GeneratedPackTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        dir = new TestSupport::TempDir;
-        report = new Content::PackReport(Content::GenerateContentPack(dir->Path() / "Data"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete report;
-        delete dir;
-        report = nullptr;
-        dir = nullptr;
-    }
 
-    static fs::path DataPath(const std::string& relative) { return dir->Path() / "Data" / relative; }
 
     static MetaFilePtr LoadModels(const std::string& relative)
     {
@@ -100,13 +88,7 @@ protected:
         Q3TriMeshData_SubdivideTriangles(copy.get());
         return copy->numPoints;
     }
-
-    static TestSupport::TempDir* dir;
-    static Content::PackReport* report;
 };
-
-TestSupport::TempDir* ContentPack::dir = nullptr;
-Content::PackReport* ContentPack::report = nullptr;
 
 struct ModelFileCase {
     const char* path;

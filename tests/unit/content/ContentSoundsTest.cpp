@@ -1,6 +1,7 @@
 // The generated sounds, loaded back through the game's AIFF loader: loops, lengths,
 // levels and encodings. Also renders a listening preview of every sound through the
 // mixer into ./audio-preview (under the build folder when run by ctest).
+#include "GeneratedPack.h"
 #include "TestSupport.h"
 #include "toolbox/Memory.h"
 #include "toolbox/SoundFormats.h"
@@ -93,20 +94,8 @@ void ExpectHealthyLevels(const std::vector<int16_t>& pcm, const std::string& wha
     EXPECT_LE(double(clipped), 0.001 * double(pcm.size())) << what << " clips";
 }
 
-class ContentSounds : public ::testing::Test {
+class ContentSounds : public GeneratedPackTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        dir = new TestSupport::TempDir;
-        report = new Content::PackReport(Content::GenerateContentPack(dir->Path() / "Data"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete report;
-        delete dir;
-        report = nullptr;
-        dir = nullptr;
-    }
 
     static fs::path EffectPath(const std::string& name)
     {
@@ -114,8 +103,6 @@ protected:
     }
     static fs::path SongPath(const std::string& file) { return dir->Path() / "Data" / "Audio" / file; }
 
-    static inline TestSupport::TempDir* dir = nullptr;
-    static inline Content::PackReport* report = nullptr;
 };
 
 TEST_F(ContentSounds, EffectsLoadAsShortMonoSoundsWithLoopsExactlyWhereListed)

@@ -17,6 +17,8 @@
 #include <memory>
 #include <stdexcept>
 
+using TestSupport::ErrorOf;
+
 using namespace AIFFWriter;
 using SoundTest::Be16;
 using SoundTest::Be32;
@@ -35,15 +37,6 @@ SoundInfo ReadInfo(const std::string& file, uint64_t* dataPosition = nullptr)
     return info;
 }
 
-std::string ErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
 
 Sound LoopedSound(int16_t playMode)
 {

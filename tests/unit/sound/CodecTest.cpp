@@ -14,6 +14,9 @@
 #include <random>
 #include <stdexcept>
 #include <vector>
+#include "TestSupport.h"
+
+using TestSupport::ErrorOf;
 
 using Mirel::Sound::Codec;
 using Mirel::Sound::GetCodec;
@@ -34,15 +37,6 @@ std::vector<uint8_t> AsBytes(const std::string& s)
     return {s.begin(), s.end()};
 }
 
-std::string ErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
 
 std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed)
 {

@@ -11,6 +11,9 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include "TestSupport.h"
+
+using TestSupport::ErrorOf;
 
 using SoundTest::Be16;
 using SoundTest::Be32;
@@ -96,16 +99,6 @@ SoundInfo InfoOf(const std::string& sndBytes)
     return info;
 }
 
-// Runs f and returns the text of the exception it throws ("" when none).
-std::string ErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
 
 }  // namespace
 
