@@ -5,6 +5,8 @@
 // Until their models, pictures and songs exist, these screens only run the frame
 // loop, each on its own background colour, and end on Confirm or Back.
 
+bool gIsInTitleScreen = false;
+
 void DoBootSlideshow()
 {
     RunPlaceholderScreen(0.65f, 0.65f, 0.65f);
@@ -17,7 +19,9 @@ void DoIntroScreen()
 
 void DoTitleScreen()
 {
+    gIsInTitleScreen = true;
     RunPlaceholderScreen(0.95f, 0.95f, 0.75f);
+    gIsInTitleScreen = false;
 }
 
 void DoMainMenu()

@@ -128,6 +128,15 @@ extern float gAccelerationCurve[ACCELERATION_CURVE_SIZE];
 
 // --- Definitions ---
 
+// The effect, volume (0-255) and note of a play-sound animation event heard from the
+// given distance; false when the value names no sound or the volume is 0.
+struct AnimationSound {
+    int effect;
+    int volume;
+    int note;
+};
+bool GetAnimationSound(int value, float distance, AnimationSound* sound);
+
 void InitSkeletonManager();
 void LoadSkeletonType(int16_t skeletonType);
 void FreeSkeletonType(int16_t skeletonType);

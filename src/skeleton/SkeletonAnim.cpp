@@ -4,6 +4,10 @@
 
 #include "app/Alerts.h"
 #include "app/FrameClock.h"
+#include "app/MathUtils.h"
+#include "audio/Sound.h"
+#include "frontend/TitleScreens.h"
+#include "game/PlayerPosition.h"
 
 namespace {
 
@@ -20,6 +24,49 @@ float CalcAnimLength(const SkeletonDefinition* def, int animNum)
     }
     return length;
 }
+
+// A creature's sound, quieter the farther it is from the player.
+void PlayAnimationSound(const ObjNode* theNode, int value)
+{
+    if (gIsInTitleScreen)
+        return;
+    float d = CalcQuickDistance(theNode->Coord.x, theNode->Coord.z, gPlayerPosition.x, gPlayerPosition.z);
+    AnimationSound sound;
+    if (!GetAnimationSound(value, d, &sound))
+        return;
+    if (sound.volume == 255 && sound.effect == kEffect_Crunch)
+        PlayEffect(int16_t(sound.effect));
+    else
+        PlayEffect_Parms(int16_t(sound.effect), uint32_t(sound.volume), uint32_t(sound.note));
+}
+
+}  // namespace
+
+bool GetAnimationSound(int value, float distance, AnimationSound* sound)
+{
+    switch (value) {
+        case 0:
+            *sound = {kEffect_Crunch, 255, 60};
+            break;
+        case 1:
+            *sound = {kEffect_Footstep, 255 - int(distance * 0.35f), 60};
+            break;
+        case 2:
+            *sound = {kEffect_DiloAttack, 255 - int(distance * 0.15f), 60};
+            break;
+        case 3:
+            *sound = {kEffect_WingFlap, (255 - int(distance * 0.15f)) / 3, 55};
+            break;
+        case 4:
+            *sound = {kEffect_Footstep, 255 - int(distance * 0.25f), 55};
+            break;
+        default:
+            return false;
+    }
+    return sound->volume > 0;
+}
+
+namespace {
 
 // The resets shared by both ways of starting an animation.
 void StartAnim(SkeletonObjDataType* skeleton, int animNum)
@@ -152,6 +199,11 @@ void UpdateSkeletonAnimation(ObjNode* theNode)
                 if (event.value >= MAX_FLAGS_IN_OBJNODE)
                     DoFatalAlert("Error: ANIMEVENT_TYPE_SETFLAG > MAX_FLAGS_IN_OBJNODE!");
                 theNode->Flag[event.value] = event.type == ANIMEVENT_TYPE_SETFLAG ? 1 : 0;
+                eventIndex++;
+                break;
+
+            case ANIMEVENT_TYPE_PLAYSOUND:
+                PlayAnimationSound(theNode, event.value);
                 eventIndex++;
                 break;
 

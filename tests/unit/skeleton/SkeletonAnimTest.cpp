@@ -2,6 +2,7 @@
 #include "SkeletonTestSupport.h"
 
 #include "app/FrameClock.h"
+#include "audio/Sound.h"
 
 #include <cmath>
 
@@ -300,4 +301,36 @@ TEST_F(SkeletonAnim, JointWithoutKeyframesEndsThePass)
     UpdateJointPoses(Skel());
     EXPECT_EQ(Skel()->JointPose[0].coord.z, 0);
     EXPECT_EQ(Skel()->JointPose[2].coord.x, 7);  // not reached
+}
+
+TEST(AnimationSounds, EffectVolumeAndNoteByDistance)
+{
+    struct Case {
+        int value;
+        float distance;
+        bool plays;
+        int effect, volume, note;
+    } cases[] = {
+        {0, 5000.0f, true, kEffect_Crunch, 255, 60},
+        {1, 100.0f, true, kEffect_Footstep, 220, 60},
+        {1, 728.0f, true, kEffect_Footstep, 1, 60},
+        {1, 729.0f, false, 0, 0, 0},
+        {2, 100.0f, true, kEffect_DiloAttack, 240, 60},
+        {3, 100.0f, true, kEffect_WingFlap, 80, 55},
+        {3, 1680.0f, true, kEffect_WingFlap, 1, 55},  // (255 - 252) / 3
+        {3, 1687.0f, false, 0, 0, 0},                 // (255 - 253) / 3 = 0
+        {4, 100.0f, true, kEffect_Footstep, 230, 55},
+        {5, 0.0f, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        AnimationSound sound{};
+        bool plays = GetAnimationSound(c.value, c.distance, &sound);
+        SCOPED_TRACE(testing::Message() << "value " << c.value << " at " << c.distance);
+        EXPECT_EQ(plays, c.plays);
+        if (c.plays) {
+            EXPECT_EQ(sound.effect, c.effect);
+            EXPECT_EQ(sound.volume, c.volume);
+            EXPECT_EQ(sound.note, c.note);
+        }
+    }
 }
