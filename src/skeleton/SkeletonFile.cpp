@@ -76,33 +76,19 @@ private:
     Handle hand_;
 };
 
-int16_t ReadS16(const uint8_t* p)
+// A field of the (already byte-swapped) resource data at an unaligned address.
+template <typename T>
+T ReadField(const uint8_t* p)
 {
-    int16_t v;
-    std::memcpy(&v, p, 2);
+    T v;
+    std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-uint16_t ReadU16(const uint8_t* p)
-{
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-
-int32_t ReadS32(const uint8_t* p)
-{
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-float ReadF32(const uint8_t* p)
-{
-    float v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
+const auto ReadS16 = ReadField<int16_t>;
+const auto ReadU16 = ReadField<uint16_t>;
+const auto ReadS32 = ReadField<int32_t>;
+const auto ReadF32 = ReadField<float>;
 
 template <typename T>
 T* AllocArray(int count)

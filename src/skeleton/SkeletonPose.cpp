@@ -6,6 +6,13 @@
 
 namespace {
 
+// One half of the acceleration curve stretched over the whole blend, kept in 0..1.
+float EaseHalfCurve(float t)
+{
+    const float g = 2.0f * GetAccelerationValue(t * 0.5f);
+    return g > 1.0f ? 1.0f : (g > 0.0f ? g : 0.0f);
+}
+
 TQ3Point3D Mix(const TQ3Point3D& from, float f, const TQ3Point3D& to, float e)
 {
     return {f * from.x + e * to.x, f * from.y + e * to.y, f * from.z + e * to.z};
@@ -40,28 +47,14 @@ void ApplyAcceleration(int32_t mode, float& e, float& f)
             f = GetAccelerationValue(f);
             e = 1.0f - f;
             break;
-        case 2: {  // ease out
-            const float g = 2.0f * GetAccelerationValue(f * 0.5f);
-            if (g > 1.0f) {
-                f = 1.0f;
-                e = 0.0f;
-            } else {
-                f = g > 0.0f ? g : 0.0f;
-                e = 1.0f - f;
-            }
+        case 2:  // ease out
+            f = EaseHalfCurve(f);
+            e = 1.0f - f;
             break;
-        }
-        case 3: {  // ease in
-            const float g = 2.0f * GetAccelerationValue(e * 0.5f);
-            if (g > 1.0f) {
-                e = 1.0f;
-                f = 0.0f;
-            } else {
-                e = g > 0.0f ? g : 0.0f;
-                f = 1.0f - e;
-            }
+        case 3:  // ease in
+            e = EaseHalfCurve(e);
+            f = 1.0f - e;
             break;
-        }
         default:  // linear
             break;
     }
