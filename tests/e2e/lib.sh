@@ -15,17 +15,19 @@ e2e_setup() {
   export SDL_AUDIODRIVER=dummy
   mkdir -p "$XDG_CONFIG_HOME" "$E2E_DIR/work"
 
-  local n=$(( 90 + RANDOM % 400 ))
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$E2E_DIR/xvfb.log" 2>&1 &
+  # Xvfb picks a free display itself and writes its number (-displayfd), so parallel
+  # tests that also start servers can never end up on the same display.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
-  export DISPLAY=":$n"
   trap e2e_cleanup EXIT
   for _ in $(seq 100); do
-    xdpyinfo >/dev/null 2>&1 && return 0
+    if [ -s "$E2E_DIR/display" ]; then
+      export DISPLAY=":$(head -n 1 "$E2E_DIR/display")"
+      xdpyinfo >/dev/null 2>&1 && return 0
+    fi
     sleep 0.1
   done
-  fail "Xvfb did not start on $DISPLAY"
+  fail "Xvfb did not start"
 }
 
 e2e_cleanup() {

@@ -35,38 +35,39 @@ bool StartXvfb()
         gWhyNot = "Xvfb is not installed";
         return false;
     }
-    // A display number nobody holds, so parallel test processes do not collide.
-    for (int display = 100 + int(getpid() % 300); display < 1000; display++) {
-        std::string lock = "/tmp/.X" + std::to_string(display) + "-lock";
-        std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-        if (std::filesystem::exists(lock) || std::filesystem::exists(socket))
-            continue;
-
-        std::string name = ":" + std::to_string(display);
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (!freopen("/dev/null", "w", stderr) || !freopen("/dev/null", "w", stdout))
-                _exit(126);
-            execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        if (pid < 0)
-            break;
-
-        for (int i = 0; i < 100; i++) {
-            if (std::filesystem::exists(socket)) {
-                gXvfbPid = pid;
-                setenv("DISPLAY", name.c_str(), 1);
-                return true;
-            }
-            if (waitpid(pid, nullptr, WNOHANG) == pid)
-                break;  // lost a race for the number: try the next one
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Xvfb picks a display nobody holds and writes its number to the pipe
+    // (-displayfd), so parallel test processes never share or steal a server.
+    int fds[2];
+    if (pipe(fds) != 0) {
+        gWhyNot = "pipe failed";
+        return false;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (!freopen("/dev/null", "w", stderr) || !freopen("/dev/null", "w", stdout))
+            _exit(126);
+        std::string fd = std::to_string(fds[1]);
+        execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid > 0) {
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        if (!number.empty()) {
+            close(fds[0]);
+            gXvfbPid = pid;
+            setenv("DISPLAY", (":" + number).c_str(), 1);
+            return true;
         }
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     }
+    close(fds[0]);
     gWhyNot = "could not start Xvfb";
     return false;
 }
