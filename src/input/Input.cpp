@@ -13,6 +13,8 @@ char gTextInput[TEXT_INPUT_SIZE];
 
 namespace {
 
+InputSnapshotHook gSnapshotHook = nullptr;
+
 // Handles one event; returns the wheel motion it carries.
 int32_t HandleEvent(const SDL_Event& event)
 {
@@ -53,6 +55,11 @@ int32_t HandleEvent(const SDL_Event& event)
 
 }  // namespace
 
+void SetInputSnapshotHook(InputSnapshotHook hook)
+{
+    gSnapshotHook = hook;
+}
+
 void ApplyInputSnapshot(const InputSnapshot& snapshot)
 {
     UpdateKeyboardStates(snapshot);
@@ -79,6 +86,9 @@ void UpdateInput()
     snapshot.keyboard = SDL_GetKeyboardState(&snapshot.numKeys);
     snapshot.mouseButtons = SDL_GetMouseState(nullptr, nullptr);
     ReadControllerState(snapshot);
+
+    if (gSnapshotHook)
+        gSnapshotHook(snapshot);
 
     ApplyInputSnapshot(snapshot);
 }

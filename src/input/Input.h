@@ -125,6 +125,12 @@ void ResetInputStates();
 // once at the top of every frame. Throws Mirel::QuitRequest on a quit or window-close.
 void UpdateInput();
 
+// Lets a test stand in for the devices: UpdateInput calls the hook with what SDL
+// reported, before applying it; the hook may replace any field and fill gTextInput.
+// Null (the default) leaves the devices in charge.
+using InputSnapshotHook = void (*)(InputSnapshot& snapshot);
+void SetInputSnapshotHook(InputSnapshotHook hook);
+
 bool GetNeedState(int needID);     // active (held or new)
 bool GetNewNeedState(int needID);  // became active this frame
 bool GetKeyState(int sdlScancode);
