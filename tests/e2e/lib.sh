@@ -91,9 +91,14 @@ e2e_wait_message_box() {
   return 1
 }
 
-# Makes the minimal data folder the game needs to get past its presence check.
-e2e_minimal_data() {
-  mkdir -p "$E2E_DIR/work/Data/Skeletons"
+# Copies the content pack the build generated beside the game binary $1 into the
+# work folder.
+e2e_generated_data() {
+  local pack
+  pack="$(dirname "$(realpath "$1")")/Data"
+  [ -d "$pack/Skeletons" ] || fail "no generated Data folder at $pack"
+  rm -rf "$E2E_DIR/work/Data"
+  cp -r "$pack" "$E2E_DIR/work/Data"
 }
 
 # Sends X key names ($2...) to window $1 (xdotool's focus warnings under a bare Xvfb
@@ -102,3 +107,38 @@ e2e_key() {
   local window=$1; shift
   xdotool key --window "$window" "$@" 2>/dev/null
 }
+
+# Presses and releases each key ($2...) on window $1, holding each for a tenth of a
+# second: the game samples the keyboard once per frame, so a press and release in the
+# same frame would go unseen.
+e2e_press() {
+  local window=$1 key; shift
+  for key in "$@"; do
+    xdotool keydown --window "$window" "$key" 2>/dev/null
+    sleep 0.1
+    xdotool keyup --window "$window" "$key" 2>/dev/null
+    sleep 0.15
+  done
+}
+
+# Saves a PNG of window $1 as $2.
+e2e_screenshot() {
+  import -window "$1" "$2" 2>/dev/null || fail "could not take a screenshot of window $1"
+}
+
+# Counts the pixels of PNG $1 in the rectangle x y w h ($2..$5) whose red, green and
+# blue are each within $9 of $6 $7 $8.
+e2e_count_colour() {
+  local png=$1 x=$2 y=$3 w=$4 h=$5 r=$6 g=$7 b=$8 tol=$9
+  convert "$png" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[(),]' -v r="$r" -v g="$g" -v b="$b" -v t="$tol" '
+      function abs(v) { return v < 0 ? -v : v }
+      /^[0-9]/ && abs($3 - r) <= t && abs($4 - g) <= t && abs($5 - b) <= t { n++ }
+      END { print n + 0 }'
+}
+
+# The mean brightness (0..255) of PNG $1.
+e2e_mean_brightness() {
+  convert "$1" -colorspace Gray -format '%[fx:int(mean*255)]' info: 2>/dev/null
+}
+

@@ -27,7 +27,7 @@ prefs="$XDG_CONFIG_HOME/Gorvalix/Prefs"
 [ "$(head -c 17 "$prefs")" = "Gorvalix Prefs v5" ] || fail "preferences magic is wrong"
 
 log "with Data/Skeletons: one 853 x 640 window titled \"Gorvalix 1.4.4\"; SIGTERM quits with 0"
-e2e_minimal_data
+e2e_generated_data "$GAME"
 e2e_start_game "$GAME"
 e2e_wait_window '^Gorvalix' 20 >/dev/null || fail "no game window; stderr: $(cat "$E2E_DIR/stderr")"
 sleep 0.5  # let fullscreen and the first frames settle
