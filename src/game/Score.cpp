@@ -1,0 +1,3 @@
+#include "game/Score.h"
+
+uint32_t gScore = 0;

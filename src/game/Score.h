@@ -1,0 +1,6 @@
+// The score of the game in progress.
+#pragma once
+
+#include <cstdint>
+
+extern uint32_t gScore;
