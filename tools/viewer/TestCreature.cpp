@@ -26,8 +26,9 @@ SkeletonWriter::SkinnedMesh Box(TQ3Point3D lo, TQ3Point3D hi, int joint, TQ3Colo
             m.mesh.uvs.push_back({(i & 1) ? 1.0f : 0.0f, (i & 2) ? 1.0f : 0.0f});
         m.vertexJoints.push_back(joint);
     }
-    m.mesh.triangles = {{0, 1, 3}, {0, 3, 2}, {4, 7, 5}, {4, 6, 7}, {0, 4, 5}, {0, 5, 1},
-                        {2, 3, 7}, {2, 7, 6}, {0, 2, 6}, {0, 6, 4}, {1, 5, 7}, {1, 7, 3}};
+    // Counter-clockwise seen from outside, so back-face culling keeps the outside.
+    m.mesh.triangles = {{0, 3, 1}, {0, 2, 3}, {4, 5, 7}, {4, 7, 6}, {0, 5, 4}, {0, 1, 5},
+                        {2, 7, 3}, {2, 6, 7}, {0, 6, 2}, {0, 4, 6}, {1, 7, 5}, {1, 3, 7}};
     m.mesh.diffuseColor = color;
     m.mesh.textureIndex = texture;
     return m;
