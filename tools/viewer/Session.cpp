@@ -110,7 +110,8 @@ void StopSession()
         SDL_DestroyWindow(gSDLWindow);
         gSDLWindow = nullptr;
     }
-    SDL_Quit();
+    // SDL_Quit would unload the GL driver before the leak checker of a sanitizer
+    // build could name the driver's own process-lifetime allocations.
     if (!gConfigFolder.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(gConfigFolder, ignored);
