@@ -1,0 +1,85 @@
+#!/bin/bash
+# Renders every model file of <build>/Data/Models and every creature present in
+# <build>/Data/Skeletons with gorvalix_viewer on a private Xvfb, and writes
+# <out folder>/<name>.png (default: docs/art of the repository). Images above
+# 300 KB are reduced to a 256-colour palette.
+#
+#   tools/viewer/make-screenshots.sh <build dir> [out folder]
+set -euo pipefail
+
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+  echo "usage: $0 <build dir> [out folder]" >&2
+  exit 2
+fi
+BUILD=$(cd "$1" && pwd)
+REPO=$(cd "$(dirname "$0")/../.." && pwd)
+OUT=${2:-$REPO/docs/art}
+VIEWER=$BUILD/tools/gorvalix_viewer
+DATA=$BUILD/Data
+MAX_BYTES=300000
+
+[ -x "$VIEWER" ] || { echo "no viewer at $VIEWER (build the gorvalix_viewer target)" >&2; exit 1; }
+[ -d "$DATA" ] || { echo "no data folder at $DATA" >&2; exit 1; }
+command -v convert >/dev/null || { echo "ImageMagick's convert is needed" >&2; exit 1; }
+mkdir -p "$OUT"
+
+WORK=$(mktemp -d /tmp/gorvalix-shots-XXXXXX)
+XVFB_PID=""
+cleanup() {
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number (-displayfd).
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 100); do
+  [ -s "$WORK/display" ] && break
+  sleep 0.1
+done
+[ -s "$WORK/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$WORK/display")"
+export SDL_AUDIODRIVER=dummy
+
+# Recompresses the viewer's PNG; a palette when the full-colour file is too big.
+save() {
+  local raw=$1 dest=$2
+  convert "$raw" -strip -define png:compression-level=9 "$dest"
+  if [ "$(stat -c %s "$dest")" -gt "$MAX_BYTES" ]; then
+    convert "$raw" -strip -dither None -colors 256 -define png:compression-level=9 "PNG8:$dest"
+  fi
+  echo "$dest ($(stat -c %s "$dest") bytes)"
+}
+
+failures=0
+shopt -s nullglob nocaseglob
+for model in "$DATA"/Models/*.3dmf; do
+  name=$(basename "$model")
+  name=${name%.*}
+  if "$VIEWER" models "$DATA" "$model" "$WORK/$name.png"; then
+    save "$WORK/$name.png" "$OUT/$name.png"
+  else
+    echo "FAILED: $model" >&2
+    failures=$((failures + 1))
+  fi
+done
+
+# Skeleton types 0..5 in the game's order; a creature without files is skipped.
+creatures=(Ptera Rex Stego Deinon Tricer Diloph)
+for type in "${!creatures[@]}"; do
+  name=${creatures[$type]}
+  found=("$DATA"/Skeletons/"$name".skeleton*)
+  if [ ${#found[@]} -eq 0 ]; then
+    echo "skipped $name: no skeleton file"
+    continue
+  fi
+  if "$VIEWER" creature "$DATA" "$type" "$WORK/$name.png"; then
+    save "$WORK/$name.png" "$OUT/$name.png"
+  else
+    echo "FAILED: creature $name" >&2
+    failures=$((failures + 1))
+  fi
+done
+
+[ "$failures" -eq 0 ] || { echo "$failures screenshot(s) failed" >&2; exit 1; }
