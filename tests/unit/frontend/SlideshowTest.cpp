@@ -4,6 +4,8 @@
 #include "ScreensTestSupport.h"
 
 #include "app/Shell.h"
+#include "audio/Sound.h"
+#include "frontend/Prefs.h"
 #include "frontend/Slideshow.h"
 #include "frontend/TitleScreens.h"
 #include "game/Difficulty.h"
@@ -214,6 +216,55 @@ TEST_F(SlideshowTest, HelpScreenWritesTheBuildLinesInDarkGreyOnGrey)
     DoHelpScreen();
 
     EXPECT_TRUE(checked);
+    ExpectNothingLeft();
+}
+
+// The window is wider than 4:3: the bars beside the picture take its corner's colour.
+TEST_F(SlideshowTest, BarsBesideThePictureTakeItsCornerColour)
+{
+    const Content::CardImage first = Content::DrawBootCard(false);
+    const Content::CardImage second = Content::DrawSecondBootCard();
+    std::vector<std::pair<GLTest::RGB, uint32_t>> bars;  // pixel read, expected corner
+    // A frame drawn after input call n is in the back buffer (the software GL keeps it
+    // through the swap) at call n + 1. The first picture is fully in at call 6, the
+    // second has been drawn once at call 9.
+    SetScript([&](int call) -> std::vector<int> {
+        if (call == 6 || call == 9) {
+            const uint32_t corner = call == 6 ? PictureRGB(first.argb, first.width, 0, 0)
+                                              : PictureRGB(second.argb, second.width, 0, 0);
+            bars.push_back({GLTest::ReadPixel(40, 360), corner});
+            bars.push_back({GLTest::ReadPixel(GLTest::kWindowWidth - 40, 100), corner});
+            return {SDL_SCANCODE_RETURN};
+        }
+        return {};
+    });
+
+    DoBootSlideshow();
+
+    ASSERT_EQ(bars.size(), 4u);
+    for (const auto& [pixel, corner] : bars) {
+        EXPECT_NEAR(pixel.r, int(corner >> 16), 1);
+        EXPECT_NEAR(pixel.g, int((corner >> 8) & 0xFF), 1);
+        EXPECT_NEAR(pixel.b, int(corner & 0xFF), 1);
+    }
+}
+
+// The boot pictures come before the sound bank: the ambient-sound key must not try
+// to play the effect that is not loaded yet.
+TEST_F(SlideshowTest, AmbientSoundKeyDuringTheBootPicturesIsHarmless)
+{
+    gGamePrefs.ambientSounds = 1;
+    ASSERT_FALSE(IsSoundEffectLoaded(kEffect_Ambient));
+    SetScript([](int call) -> std::vector<int> {
+        if (call == 1 || call == 7)
+            return {SDL_SCANCODE_B};
+        return call >= 6 && call % 2 == 0 ? std::vector<int>{SDL_SCANCODE_SPACE} : std::vector<int>{};
+    });
+
+    EXPECT_NO_THROW(DoBootSlideshow());
+
+    EXPECT_TRUE(TestSupport::MessageBoxes().empty());
+    EXPECT_EQ(gAmbientChannel, -1);
     ExpectNothingLeft();
 }
 
