@@ -4,10 +4,12 @@
 
 #include "app/FrameClock.h"
 #include "audio/Sound.h"
+#include "frontend/Prefs.h"
 #include "frontend/ScreenModels.h"
 #include "frontend/TitleScreens.h"
 #include "objects/ModelGroups.h"
 #include "objects/Objects.h"
+#include "render/QD3DSupport.h"
 #include "skeleton/Skeleton.h"
 #include "writers/ContentPack.h"
 
@@ -98,6 +100,34 @@ TEST_F(TitleScreenTest, MarksTheTitleScreenWhileItRunsAndCleansUp)
     // Subdivided twice: every triangle became sixteen.
     EXPECT_EQ(trianglesDuring, uint32_t(landscapeTriangles * 16));
     ExpectNothingLeft();
+}
+
+// Fog shortens the far plane; the "Sky Color" setting chooses white or black.
+TEST_F(TitleScreenTest, ViewFollowsTheFogAndSkyPreferences)
+{
+    struct Case {
+        uint8_t fog, skyColor;
+        float yon, clear;
+    };
+    for (const Case& c : {Case{1, 1, 500.0f, 1.0f}, Case{0, 0, 700.0f, 0.0f}}) {
+        SCOPED_TRACE(testing::Message() << "fog " << int(c.fog) << " sky " << int(c.skyColor));
+        gGamePrefs.fog = c.fog;
+        gGamePrefs.skyColor = c.skyColor;
+        QD3DViewInfo seen{};
+        SetScript([&](int call) {
+            if (call == 0)
+                seen = *gGameViewInfoPtr;
+            return call == 1 ? std::vector<int>{SDL_SCANCODE_ESCAPE} : std::vector<int>{};
+        });
+        DoTitleScreen();
+        EXPECT_EQ(seen.yon, c.yon);
+        EXPECT_EQ(seen.hither, 10.0f);
+        EXPECT_EQ(seen.fogStart, 0.3f);
+        EXPECT_EQ(seen.clearColor.r, c.clear);
+        EXPECT_EQ(seen.clearColor.b, c.clear);
+        EXPECT_EQ(seen.cameraFrom.x, 110.0f);
+        ExpectNothingLeft();
+    }
 }
 
 // Three copies 780 apart move left; a copy that leaves on the left comes back on the
