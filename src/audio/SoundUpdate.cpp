@@ -36,7 +36,7 @@ void UpdateSoundEffects()
     if (GetNewNeedState(kNeed_ToggleAmbient)) {
         if (gAmbientChannel != -1)
             StopEffectChannel(&gAmbientChannel);
-        else if (gGamePrefs.ambientSounds)
+        else if (gGamePrefs.ambientSounds && IsSoundEffectLoaded(kEffect_Ambient))  // not yet during the boot pictures
             gAmbientChannel = PlayEffect_Parms(kEffect_Ambient, 70, 60);
     }
 
