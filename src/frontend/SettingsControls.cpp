@@ -59,6 +59,10 @@ const char* GetKeyName(int16_t scancode)
 {
     if (scancode == 0)
         return "---";
+    // A hand-edited preferences file may hold any number; SDL names only its own
+    // scancodes (and shows nothing for others).
+    if (scancode < 0 || scancode >= SDL_NUM_SCANCODES)
+        return "";
     return SDL_GetScancodeName(SDL_Scancode(scancode));
 }
 

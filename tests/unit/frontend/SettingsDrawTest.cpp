@@ -262,6 +262,10 @@ TEST_F(SettingsDraw, KeyNamesShowDashesForNoKey)
     EXPECT_STREQ(GetKeyName(0), "---");
     EXPECT_STREQ(GetKeyName(SDL_SCANCODE_A), "A");
     EXPECT_STREQ(GetKeyName(SDL_SCANCODE_RETURN), "Return");
+    // Numbers from a hand-edited file that name no scancode show nothing.
+    EXPECT_STREQ(GetKeyName(-5), "");
+    EXPECT_STREQ(GetKeyName(SDL_NUM_SCANCODES), "");
+    EXPECT_STREQ(GetKeyName(32000), "");
 }
 
 TEST_F(SettingsDraw, SelectedSlotMustBeANeedKey)
