@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "toolbox/Files.h"
 #include "toolbox/HostVolume.h"
+#include "toolbox/Toolbox.h"
 
 #include <gtest/gtest.h>
 
@@ -231,4 +232,31 @@ TEST(HighScoresFileDeathTest, SavingWithoutAUsableFolderAlertsAndGoesOn)
         },
         ::testing::ExitedWithCode(0),
         "\\[Warning: Cannot locate Preferences folder\\.\\]\\[Unable to Save High Scores file!\\]$");
+}
+
+// An open error other than "no such file" is fatal. Without a usable preferences
+// folder every open is refused that way.
+TEST(HighScoresFileDeathTest, UnopenableFileIsAFatalError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static TestSupport::TempDir root;
+    EXPECT_EXIT(
+        {
+            EnsureFilesReady();
+            WriteFile(root / "config-file", "not a folder");
+            setenv("XDG_CONFIG_HOME", (root / "config-file").c_str(), 1);
+            TestSupport::ClearMessageBoxes();
+            bool quit = false;
+            try {
+                ReadHighScores();
+            } catch (const Mirel::QuitRequest&) {
+                quit = true;
+            }
+            for (const auto& box : TestSupport::MessageBoxes())
+                std::fprintf(stderr, "[%s: %s]", box.title.c_str(), box.text.c_str());
+            std::fprintf(stderr, "[quit %d]", int(quit));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "\\[Gorvalix: Fatal Alert: Error opening High Scores file!\\]\\[quit 1\\]$");
 }
