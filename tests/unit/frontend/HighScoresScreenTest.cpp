@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -90,6 +91,7 @@ using Script = std::function<void(const Frame&)>;
 
 Script gScript;
 std::vector<std::vector<Shown>> gFrames;
+std::vector<float> gOverlay;  // fade overlay opacity as each frame began
 uint8_t gKeys[NUM_KEY_STATES];
 
 void ScriptHook(InputSnapshot& snapshot)
@@ -99,6 +101,7 @@ void ScriptHook(InputSnapshot& snapshot)
     snapshot.keyboard = gKeys;
     snapshot.numKeys = NUM_KEY_STATES;
     gFrames.push_back(ShownModels());
+    gOverlay.push_back(gFadeOverlayOpacity);
     const int number = int(gFrames.size()) - 1;
     gScript(Frame{number, gFrames.back(), gKeys});
 }
@@ -129,6 +132,7 @@ protected:
         LoadSoundEffect(kEffect_Select);
         TestSupport::ClearMessageBoxes();
         gFrames.clear();
+        gOverlay.clear();
         SetInputSnapshotHook(ScriptHook);
 
         FSSpec spec;
@@ -227,10 +231,11 @@ TEST_F(HighScoresScreen, ScoreZeroShowsTheTableWithoutAskingForAName)
 TEST_F(HighScoresScreen, HoldingReturnWhenNameEntryOpensEndsItWithSpaces)
 {
     StoreSampleTable();
+    // The table stays until the fade-in, cut short by the name entry, has finished.
     gScript = [](const Frame& f) {
         if (Has(f.shown, HIGH_SCORE_MODEL_CURSOR))
             f.keys[SDL_SCANCODE_RETURN] = 1;
-        else
+        else if (gFadeOverlayOpacity == 0.0f || f.number > 1000)
             LeaveTable(f);
     };
 
@@ -241,6 +246,9 @@ TEST_F(HighScoresScreen, HoldingReturnWhenNameEntryOpensEndsItWithSpaces)
     ASSERT_GE(gFrames.size(), 2u);
     EXPECT_TRUE(Has(gFrames[0], HIGH_SCORE_MODEL_CURSOR));
     EXPECT_TRUE(Has(gFrames[1], HIGH_SCORE_MODEL_ORNAMENT));
+    EXPECT_GT(gOverlay[1], 0.5f);
+    EXPECT_NE(std::find(gOverlay.begin(), gOverlay.end(), 0.0f), gOverlay.end())
+        << "the table never came out of the dark";
 
     const char* names = "ABCD EFG";  // a tie goes below D; H drops
     const uint32_t scores[] = {800, 700, 600, 500, 500, 400, 300, 200};
