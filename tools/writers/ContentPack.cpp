@@ -89,10 +89,14 @@ PackReport GenerateContentPack(const std::filesystem::path& dataFolder)
     for (const SoundFile& sound : BuildSoundFiles())
         pack.WriteText(sound.path, sound.bytes);
 
+    pack.WriteSkeleton("Ptera", BuildPteraSkeleton());
+    pack.WriteSkeleton("Rex", BuildRexSkeleton());
+    pack.WriteSkeleton("Stego", BuildStegoSkeleton());
     pack.WriteSkeleton("Deinon", BuildDeinonSkeleton(false));
     // Same geometry with the teeth painted in, so the Deinon resource file serves both.
     pack.WriteModels("Skeletons/DeinonTeethFix.3dmf", SkeletonWriter::BuildModel(BuildDeinonSkeleton(true)));
-    pack.WriteSkeleton("Rex", BuildRexSkeleton());
+    pack.WriteSkeleton("Tricer", BuildTricerSkeleton());
+    pack.WriteSkeleton("Diloph", BuildDilophSkeleton());
 
     // The game checks for the Skeletons folder before anything else.
     std::filesystem::create_directories(dataFolder / "Skeletons");

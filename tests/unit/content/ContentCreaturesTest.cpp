@@ -62,6 +62,13 @@ const std::vector<CreatureCase>& Creatures()
           {kSetFlag0, kStop}}},
         {SKELETON_TYPE_REX, 1, 100, 200, false, 0, 3,
          {{kLoop}, {kLoop, Sounds(kHeavyFootstep, 2)}, {kSetFlag0}, {kStop}}},
+        {SKELETON_TYPE_PTERA, 4, 80, 140, true, -1, 6,
+         {{kLoop, Sounds(kWingFlap, 1)}, {kLoop}, {kLoop, Sounds(kWingFlap, 1)}}},
+        {SKELETON_TYPE_STEGO, 1, 135, 185, false, 71, 2,
+         {{kLoop, Sounds(kHeavyFootstep, 2)}, {kLoop}, {kLoop, Sounds(kHeavyFootstep, 2)}}},
+        {SKELETON_TYPE_TRICER, 1, 41, 110, false, 0, 1, {{kLoop, Sounds(kHeavyFootstep, 2)}, {kLoop}}},
+        {SKELETON_TYPE_DILOPH, 3, 100, 225, false, 0, 2,
+         {{kLoop}, {kSetFlag0, kClearFlag0, Sounds(kSpitAttack, 1), kStop}, {kLoop, Sounds(kFootstep, 2)}}},
     };
     return cases;
 }
