@@ -171,14 +171,16 @@ SkeletonWriter::Animation PickUp(const SkeletonWriter::Skeleton& s)
 {
     Anim a(s, "PickUp", 30);
     // The whole body tips forward over bent knees until the jaws reach the ground.
-    a.Keys(kPelvis, {{0, Rot(0)}, {12, RotMove(-0.6f, 0, 0, 0, -28, 0)}, {18, RotMove(-0.6f, 0, 0, 0, -28, 0)}, {30, Rot(0)}});
-    a.Keys(kTorso, {{0, Rot(0)}, {12, Rot(-0.8f)}, {18, Rot(-0.8f)}, {30, Rot(0)}});
-    a.Keys(kNeck, {{0, Rot(0)}, {12, Rot(-0.6f)}, {18, Rot(-0.6f)}, {30, Rot(0)}});
-    a.Keys(kHead, {{0, Rot(0)}, {12, Rot(-0.3f)}, {18, Rot(-0.3f)}, {30, Rot(0)}});
-    a.Keys(kTail, {{0, Rot(0)}, {12, Rot(-0.5f)}, {18, Rot(-0.5f)}, {30, Rot(0)}});
-    for (auto [thigh, shin] : {std::pair{kLeftThigh, kLeftShin}, {kRightThigh, kRightShin}}) {
-        a.Keys(thigh, {{0, Rot(0)}, {12, Rot(1.3f)}, {18, Rot(1.3f)}, {30, Rot(0)}});
-        a.Keys(shin, {{0, Rot(0)}, {12, Rot(-1.0f)}, {18, Rot(-1.0f)}, {30, Rot(0)}});
+    const Pose down = RotMove(-1.0f, 0, 0, 0, -40, 10);
+    a.Keys(kPelvis, {{0, Rot(0)}, {12, down}, {18, down}, {30, Rot(0)}});
+    a.Keys(kTorso, {{0, Rot(0)}, {12, Rot(-0.3f)}, {18, Rot(-0.3f)}, {30, Rot(0)}});
+    a.Keys(kNeck, {{0, Rot(0)}, {12, Rot(-0.3f)}, {18, Rot(-0.3f)}, {30, Rot(0)}});
+    a.Keys(kHead, {{0, Rot(0)}, {12, Rot(-0.2f)}, {18, Rot(-0.2f)}, {30, Rot(0)}});
+    a.Keys(kTail, {{0, Rot(0)}, {12, Rot(0.5f)}, {18, Rot(0.5f)}, {30, Rot(0)}});
+    for (auto [thigh, shin, foot] : {std::tuple{kLeftThigh, kLeftShin, kLeftFoot}, {kRightThigh, kRightShin, kRightFoot}}) {
+        a.Keys(thigh, {{0, Rot(0)}, {12, Rot(1.75f)}, {18, Rot(1.75f)}, {30, Rot(0)}});
+        a.Keys(shin, {{0, Rot(0)}, {12, Rot(-1.2f)}, {18, Rot(-1.2f)}, {30, Rot(0)}});
+        a.Keys(foot, {{0, Rot(0)}, {12, Rot(0.4f)}, {18, Rot(0.4f)}, {30, Rot(0)}});
     }
     return a.SetFlag(12, 0).Stop().Build();
 }

@@ -34,6 +34,7 @@ void BuildBody(Builder& b)
 
     b.Part(skin, kBody, Blob({0, 0, 0}, {9, 10, 22}));
     b.Part(skin, kHead, Blob({0, 14, -30}, {6, 7, 10}));
+    b.Part(skin, kHead, Limb({0, 4, -14}, {0, 12, -26}, 4));
     b.Part(beak, kHead, Spike({0, 12, -37}, {0, 10, -62}, 4));
     b.Part(beak, kHead, Spike({0, 16, -26}, {0, 34, -8}, 3));
     b.Part(skin, kTail, Spike({0, 0, 18}, {0, -2, 40}, 3));

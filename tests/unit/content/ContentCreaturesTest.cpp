@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,11 @@ const std::vector<CreatureCase>& Creatures()
          {{kLoop}, {kSetFlag0, kClearFlag0, Sounds(kSpitAttack, 1), kStop}, {kLoop, Sounds(kFootstep, 2)}}},
     };
     return cases;
+}
+
+void PrintTo(const CreatureCase& c, std::ostream* os)
+{
+    *os << GetSkeletonName(c.type);
 }
 
 std::string CaseName(const ::testing::TestParamInfo<CreatureCase>& info)
@@ -311,6 +317,59 @@ TEST_P(ContentCreatures, EveryAnimationPlaysAndSkins)
 }
 
 INSTANTIATE_TEST_SUITE_P(Skeletons, ContentCreatures, ::testing::ValuesIn(Creatures()), CaseName);
+
+// Walking gaits: a left and a right foot (or leg) take turns in front, and the body
+// bobs.
+struct GaitCase {
+    int16_t type;
+    int anim;
+    int leftFoot, rightFoot, body;
+    TQ3Point3D footOnJoint;  // where the foot sits on its joint
+};
+
+class CreatureGaits : public ContentCreatures {};
+
+TEST_F(CreatureGaits, LegsAlternateAndTheBodyBobs)
+{
+    const GaitCase gaits[] = {
+        {SKELETON_TYPE_DEINON, 1, 8, 11, 0, {}}, {SKELETON_TYPE_REX, 1, 9, 12, 0, {}},
+        {SKELETON_TYPE_DILOPH, 2, 8, 11, 0, {}}, {SKELETON_TYPE_STEGO, 0, 6, 8, 0, {0, -22, 0}},
+        {SKELETON_TYPE_STEGO, 2, 6, 8, 0, {0, -22, 0}},
+        // Tricer's legs are one joint each, turning at the hip.
+        {SKELETON_TYPE_TRICER, 0, 3, 4, 0, {0, -14, 0}},
+    };
+    gPlayerPosition = {1e6f, 0, 1e6f};
+    for (const GaitCase& g : gaits) {
+        SCOPED_TRACE(std::string(GetSkeletonName(g.type)) + " animation " + std::to_string(g.anim));
+        Load(g.type);
+        NewObjectDefinition newObj{};
+        newObj.type = uint8_t(g.type);
+        newObj.animNum = uint8_t(g.anim);
+        newObj.flags = STATUS_HIDDEN;
+        newObj.slot = 50;
+        newObj.scale = 1.0f;
+        ObjNode* node = MakeNewSkeletonObject(&newObj);
+        ASSERT_NE(node, nullptr);
+        const float length = node->Skeleton->AnimLength;
+        float leftAhead = -1e9f, rightAhead = -1e9f, lowest = 1e9f, highest = -1e9f;
+        for (int step = 0; step < 16; step++) {
+            node->Skeleton->AnimTime = length * float(step) / 16;
+            UpdateJointPoses(node->Skeleton);
+            TQ3Point3D left, right, body;
+            FindPointOnJoint(node, g.leftFoot, &g.footOnJoint, &left);
+            FindPointOnJoint(node, g.rightFoot, &g.footOnJoint, &right);
+            FindJointCoord(node, g.body, &body);
+            leftAhead = std::max(leftAhead, right.z - left.z);  // ahead is toward -z
+            rightAhead = std::max(rightAhead, left.z - right.z);
+            lowest = std::min(lowest, body.y);
+            highest = std::max(highest, body.y);
+        }
+        EXPECT_GT(leftAhead, 3.0f);
+        EXPECT_GT(rightAhead, 3.0f);
+        EXPECT_GT(highest - lowest, 0.5f);
+        DeleteObject(node);
+    }
+}
 
 class DeinonTeethFix : public GeneratedPackTest {};
 
