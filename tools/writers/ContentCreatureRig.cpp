@@ -164,7 +164,7 @@ ThreeDMF::Texture MakeHeadTexture(uint32_t size, uint32_t skin, uint32_t mouth, 
 {
     const RGB s = Unpack(skin), m = Unpack(mouth), white{0.97f, 0.95f, 0.85f};
     constexpr float kTop = 0.44f, kBottom = 0.56f;
-    constexpr int kTeeth = 14;
+    constexpr int kTeeth = 10;
     return FillTexture(size, [&](float u, float v) {
         if (v < kTop || v > kBottom)
             return Mix(s, RGB{s.r * 0.7f, s.g * 0.7f, s.b * 0.7f}, std::fabs(v - 0.5f) * 1.6f);
@@ -174,8 +174,8 @@ ThreeDMF::Texture MakeHeadTexture(uint32_t size, uint32_t skin, uint32_t mouth, 
         const float t = u * kTeeth - std::floor(u * kTeeth);
         const float point = 1 - 2 * std::fabs(t - 0.5f);  // 1 at a tooth's middle
         const float depth = (v - kTop) / (kBottom - kTop);   // 0 top .. 1 bottom
-        const bool upper = depth < 0.5f * point;
-        const bool lower = 1 - depth < 0.5f * point;
+        const bool upper = depth < 0.42f * point;
+        const bool lower = 1 - depth < 0.42f * point;
         return upper || lower ? white : m;
     });
 }

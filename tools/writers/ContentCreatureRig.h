@@ -34,8 +34,9 @@ inline Pose Move(float dx, float dy, float dz) { return {{}, {dx, dy, dz}}; }
 
 // Ellipsoid centred at c with radii r (low-poly: 8 slices, 5 stacks).
 Mesh Blob(TQ3Point3D c, TQ3Vector3D r, int slices = 8, int stacks = 5);
-// Ellipsoid stretched between two points, radius r across (rz as radius along the
-// second cross axis when given).
+// Ellipsoid stretched a little past two points (so neighbouring limbs overlap), with
+// radius r across it, or r and r2 along its two cross axes when r2 is given (for an
+// axis along x: r vertically, r2 along z).
 Mesh Limb(TQ3Point3D from, TQ3Point3D to, float r, float r2 = 0, int slices = 8, int stacks = 5);
 // Cone with its base centred at `from` and its tip at `to`.
 Mesh Spike(TQ3Point3D from, TQ3Point3D to, float radius, int slices = 6);
