@@ -318,6 +318,46 @@ TEST_P(ContentCreatures, EveryAnimationPlaysAndSkins)
 
 INSTANTIATE_TEST_SUITE_P(Skeletons, ContentCreatures, ::testing::ValuesIn(Creatures()), CaseName);
 
+// Joints the game attaches things to: the player's gun (shots leave along -z from
+// it) and the flyer's foot that carries a rock (the lowest part of the body).
+class CreatureJoints : public ContentCreatures {
+protected:
+    static Bounds JointBounds(const SkeletonDefinition& def, int joint)
+    {
+        Bounds b;
+        for (int k = 0; k < def.Bones[joint].numPoints; k++)
+            b.Add(def.decomposedPointList[def.Bones[joint].pointList[k]].position);
+        return b;
+    }
+};
+
+TEST_F(CreatureJoints, DeinonGunPointsAlongMinusZ)
+{
+    const SkeletonDefinition& def = Load(SKELETON_TYPE_DEINON);
+    constexpr int kGun = 16;
+    ASSERT_GT(def.NumBones, kGun);
+    const TQ3Point3D origin = def.Bones[kGun].coord;
+    const Bounds gun = JointBounds(def, kGun);
+    EXPECT_LT(gun.min.z, origin.z - 15);
+    EXPECT_LT(gun.max.z, origin.z + 2);
+    EXPECT_LT(gun.max.x - gun.min.x, 10);
+    EXPECT_LT(gun.max.y - gun.min.y, 10);
+    EXPECT_GT(origin.x, 0) << "the gun is on the right arm";
+}
+
+TEST_F(CreatureJoints, PteraJoint3IsTheFootBelowTheBody)
+{
+    const SkeletonDefinition& def = Load(SKELETON_TYPE_PTERA);
+    constexpr int kFoot = 3;
+    Bounds all;
+    for (int k = 0; k < def.numDecomposedPoints; k++)
+        all.Add(def.decomposedPointList[k].position);
+    const Bounds foot = JointBounds(def, kFoot);
+    EXPECT_FLOAT_EQ(foot.min.y, all.min.y);
+    EXPECT_LT(def.Bones[kFoot].coord.y, 0);
+    EXPECT_LT(foot.max.y, 0);
+}
+
 // Walking gaits: a left and a right foot (or leg) take turns in front, and the body
 // bobs.
 struct GaitCase {
