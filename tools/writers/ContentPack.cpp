@@ -1,6 +1,8 @@
 #include "writers/ContentPack.h"
 
+#include "writers/ContentCreatures.h"
 #include "writers/ContentSounds.h"
+#include "writers/SkeletonWriter.h"
 #include "writers/TGAWriter.h"
 
 #include <fstream>
@@ -44,6 +46,14 @@ public:
         Write(relative, bytes.data(), bytes.size());
     }
 
+    // A creature: its resource file (AppleDouble) and its reference model.
+    void WriteSkeleton(const std::string& name, const SkeletonWriter::Skeleton& skeleton)
+    {
+        const Writers::Bytes rez = SkeletonWriter::BuildResources(skeleton).BuildAppleDouble();
+        Write("Skeletons/" + name + ".skeleton.rsrc", rez.data(), rez.size());
+        WriteModels("Skeletons/" + name + ".3dmf", SkeletonWriter::BuildModel(skeleton));
+    }
+
     PackReport Finish() { return std::move(report_); }
 
 private:
@@ -78,6 +88,15 @@ PackReport GenerateContentPack(const std::filesystem::path& dataFolder)
 
     for (const SoundFile& sound : BuildSoundFiles())
         pack.WriteText(sound.path, sound.bytes);
+
+    pack.WriteSkeleton("Ptera", BuildPteraSkeleton());
+    pack.WriteSkeleton("Rex", BuildRexSkeleton());
+    pack.WriteSkeleton("Stego", BuildStegoSkeleton());
+    pack.WriteSkeleton("Deinon", BuildDeinonSkeleton(false));
+    // Same geometry with the teeth painted in, so the Deinon resource file serves both.
+    pack.WriteModels("Skeletons/DeinonTeethFix.3dmf", SkeletonWriter::BuildModel(BuildDeinonSkeleton(true)));
+    pack.WriteSkeleton("Tricer", BuildTricerSkeleton());
+    pack.WriteSkeleton("Diloph", BuildDilophSkeleton());
 
     // The game checks for the Skeletons folder before anything else.
     std::filesystem::create_directories(dataFolder / "Skeletons");

@@ -1,0 +1,447 @@
+// The generated creatures, loaded through the game's skeleton loader and animated as
+// skeleton objects: joints, animations and events the game code relies on, the
+// loader's limits, the body proportions its collision boxes assume, and the player
+// model's teeth-fix variant.
+#include "GeneratedPack.h"
+#include "TestSupport.h"
+
+#include "app/FrameClock.h"
+#include "app/Shell.h"
+#include "frontend/Prefs.h"
+#include "game/PlayerPosition.h"
+#include "objects/Objects.h"
+#include "skeleton/Skeleton.h"
+#include "toolbox/Files.h"
+#include "toolbox/HostVolume.h"
+#include "toolbox/Q3MetaFile.h"
+#include "toolbox/Q3Mesh.h"
+#include "toolbox/Q3Pixmap.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ExpectedEvent {
+    uint8_t type;
+    uint8_t value;
+    int count;   // at least this many
+    bool atEnd;  // at the animation's last tick (loop and stop)
+};
+
+const ExpectedEvent kLoop{ANIMEVENT_TYPE_LOOP, 0, 1, true};
+const ExpectedEvent kStop{ANIMEVENT_TYPE_STOP, 0, 1, true};
+const ExpectedEvent kSetFlag0{ANIMEVENT_TYPE_SETFLAG, 0, 1, false};
+const ExpectedEvent kClearFlag0{ANIMEVENT_TYPE_CLEARFLAG, 0, 1, false};
+ExpectedEvent Sounds(uint8_t value, int count) { return {ANIMEVENT_TYPE_PLAYSOUND, value, count, false}; }
+constexpr uint8_t kFootstep = 1, kSpitAttack = 2, kWingFlap = 3, kHeavyFootstep = 4;
+
+struct CreatureCase {
+    int16_t type;
+    int minJoints;
+    float height;           // feet to top
+    float length;           // snout to tail tip; wingspan (x) for the flyer
+    bool lengthAlongX;
+    float originAboveFeet;  // negative: the origin sits at the body centre
+    int headJoint;          // its points reach furthest along -z
+    std::vector<std::vector<ExpectedEvent>> animations;  // by animation number
+};
+
+const std::vector<CreatureCase>& Creatures()
+{
+    static const std::vector<CreatureCase> cases = {
+        {SKELETON_TYPE_DEINON, 17, 170, 170, false, 108, 7,
+         {{kLoop}, {kLoop, Sounds(kFootstep, 2)}, {kLoop}, {kStop}, {kStop}, {kLoop}, {kLoop},
+          {kSetFlag0, kStop}, {kSetFlag0, kStop}, {kStop}, {kLoop}, {kStop}, {kLoop}, {kStop},
+          {kSetFlag0, kStop}}},
+        {SKELETON_TYPE_REX, 1, 100, 200, false, 0, 3,
+         {{kLoop}, {kLoop, Sounds(kHeavyFootstep, 2)}, {kSetFlag0}, {kStop}}},
+        {SKELETON_TYPE_PTERA, 4, 80, 140, true, -1, 6,
+         {{kLoop, Sounds(kWingFlap, 1)}, {kLoop}, {kLoop, Sounds(kWingFlap, 1)}}},
+        {SKELETON_TYPE_STEGO, 1, 135, 185, false, 71, 2,
+         {{kLoop, Sounds(kHeavyFootstep, 2)}, {kLoop}, {kLoop, Sounds(kHeavyFootstep, 2)}}},
+        {SKELETON_TYPE_TRICER, 1, 41, 110, false, 0, 1, {{kLoop, Sounds(kHeavyFootstep, 2)}, {kLoop}}},
+        {SKELETON_TYPE_DILOPH, 3, 100, 225, false, 0, 2,
+         {{kLoop}, {kSetFlag0, kClearFlag0, Sounds(kSpitAttack, 1), kStop}, {kLoop, Sounds(kFootstep, 2)}}},
+    };
+    return cases;
+}
+
+void PrintTo(const CreatureCase& c, std::ostream* os)
+{
+    *os << GetSkeletonName(c.type);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<CreatureCase>& info)
+{
+    return GetSkeletonName(info.param.type);
+}
+
+struct MetaFileDeleter {
+    void operator()(TQ3MetaFile* m) const { Q3MetaFile_Dispose(m); }
+};
+using MetaFilePtr = std::unique_ptr<TQ3MetaFile, MetaFileDeleter>;
+
+struct Bounds {
+    TQ3Point3D min{1e9f, 1e9f, 1e9f};
+    TQ3Point3D max{-1e9f, -1e9f, -1e9f};
+    void Add(const TQ3Point3D& p)
+    {
+        min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
+        max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
+    }
+};
+
+class ContentCreatures : public GeneratedPackTest, public ::testing::WithParamInterface<CreatureCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        GeneratedPackTest::SetUpTestSuite();
+        if (!Mirel::Files::IsInitialized())
+            Mirel::Files::Init();
+        savedDataSpec = gDataSpec;
+        gDataSpec = Mirel::Files::HostPathToFSSpec(DataPath("Skeletons"));
+        InitDefaultPrefs();
+        InitSkeletonManager();
+        InitObjectManager();
+    }
+    static void TearDownTestSuite()
+    {
+        DeleteAllObjects();
+        FreeAllSkeletonTypes(-1);
+        gDataSpec = savedDataSpec;
+        GeneratedPackTest::TearDownTestSuite();
+    }
+
+    static const SkeletonDefinition& Load(int16_t type)
+    {
+        LoadSkeletonType(type);
+        return *gLoadedSkeletonsList[type];
+    }
+
+    static MetaFilePtr LoadModel(const std::string& relative)
+    {
+        const std::string bytes = TestSupport::ReadFile(DataPath(relative));
+        return MetaFilePtr(Q3MetaFile_Load3DMF(bytes.data(), bytes.size()));
+    }
+
+    static inline FSSpec savedDataSpec{};
+};
+
+TEST_P(ContentCreatures, LoadsWithTheJointsTheGameUses)
+{
+    const CreatureCase& c = GetParam();
+    const SkeletonDefinition& def = Load(c.type);
+    EXPECT_GE(def.NumBones, c.minJoints);
+    EXPECT_EQ(def.Bones[0].parentBone, -1);
+    for (int j = 1; j < def.NumBones; j++) {
+        EXPECT_GE(def.Bones[j].parentBone, 0) << "joint " << j;
+        EXPECT_LT(def.Bones[j].parentBone, def.NumBones) << "joint " << j;
+    }
+
+    // Every distinct position belongs to exactly one joint.
+    std::vector<int> owners(size_t(def.numDecomposedPoints), 0);
+    for (int j = 0; j < def.NumBones; j++)
+        for (int k = 0; k < def.Bones[j].numPoints; k++)
+            owners.at(def.Bones[j].pointList[k])++;
+    EXPECT_TRUE(std::all_of(owners.begin(), owners.end(), [](int n) { return n == 1; }));
+    EXPECT_GT(def.Bones[c.headJoint].numPoints, 0);
+}
+
+TEST_P(ContentCreatures, AnimationsCarryTheirEvents)
+{
+    const CreatureCase& c = GetParam();
+    const SkeletonDefinition& def = Load(c.type);
+    ASSERT_EQ(def.NumAnims, c.animations.size());
+    for (int a = 0; a < def.NumAnims; a++) {
+        SCOPED_TRACE("animation " + std::to_string(a));
+        // Every joint is keyed: posing stops at the first joint without keyframes.
+        int length = 0;
+        for (int j = 0; j < def.NumBones; j++) {
+            const int n = def.JointAnimations[j].KeyframeCounts[a];
+            EXPECT_GE(n, 1) << "joint " << j;
+            EXPECT_LE(n, MAX_KEYFRAMES) << "joint " << j;
+            for (int k = 0; k < n; k++) {
+                const JointKeyframe& key = def.JointAnimations[j].Keyframes[a][k];
+                if (k > 0) {
+                    EXPECT_GT(key.tick, def.JointAnimations[j].Keyframes[a][k - 1].tick);
+                }
+                length = std::max(length, int(key.tick));
+            }
+        }
+        const int numEvents = def.NumAnimEvents[a];
+        ASSERT_LE(numEvents, MAX_ANIM_EVENTS);
+        const AnimEvent* events = def.AnimEventsList[a];
+        for (int e = 1; e < numEvents; e++)
+            EXPECT_LE(events[e - 1].time, events[e].time) << "events fire in list order";
+        for (const ExpectedEvent& expected : c.animations[size_t(a)]) {
+            int found = 0;
+            for (int e = 0; e < numEvents; e++) {
+                if (events[e].type != expected.type || events[e].value != expected.value)
+                    continue;
+                found++;
+                EXPECT_GE(events[e].time, 0);
+                EXPECT_LE(events[e].time, length);
+                if (expected.atEnd) {
+                    EXPECT_EQ(events[e].time, length) << "event type " << int(expected.type);
+                }
+            }
+            EXPECT_GE(found, expected.count) << "event type " << int(expected.type) << " value "
+                                             << int(expected.value);
+        }
+        // Nothing follows a loop or stop at the end.
+        if (numEvents > 0 && (events[numEvents - 1].type == ANIMEVENT_TYPE_LOOP ||
+                              events[numEvents - 1].type == ANIMEVENT_TYPE_STOP)) {
+            EXPECT_EQ(events[numEvents - 1].time, length);
+        }
+    }
+}
+
+TEST_P(ContentCreatures, ReferenceModelStaysWithinTheLimits)
+{
+    const CreatureCase& c = GetParam();
+    const SkeletonDefinition& def = Load(c.type);
+    EXPECT_LE(def.numDecomposedTriMeshes, 10);
+    EXPECT_LE(def.numDecomposedPoints, MAX_DECOMPOSED_POINTS);
+    EXPECT_LE(def.numDecomposedNormals, MAX_DECOMPOSED_NORMALS);
+    for (int i = 0; i < def.numDecomposedTriMeshes; i++) {
+        const TQ3TriMeshData* mesh = def.decomposedTriMeshPtrs[i];
+        EXPECT_TRUE(mesh->hasVertexNormals) << "mesh " << i;
+        EXPECT_GE(mesh->textureIndex, 0) << "mesh " << i;
+    }
+
+    const MetaFilePtr model = LoadModel(std::string("Skeletons/") + GetSkeletonName(c.type) + ".3dmf");
+    ASSERT_TRUE(model);
+    for (int t = 0; t < model->numTextures; t++) {
+        const TQ3Pixmap* pixmap = model->textures[t].pixmap;
+        ASSERT_NE(pixmap, nullptr);
+        EXPECT_TRUE(pixmap->pixelType == 2 || pixmap->pixelType == 3);
+        for (uint32_t side : {pixmap->width, pixmap->height}) {
+            EXPECT_GE(side, 32u);
+            EXPECT_LE(side, 256u);
+            EXPECT_EQ(side & (side - 1), 0u) << side << " is not a power of two";
+        }
+    }
+}
+
+TEST_P(ContentCreatures, ProportionsMatchTheCollisionBoxes)
+{
+    const CreatureCase& c = GetParam();
+    const SkeletonDefinition& def = Load(c.type);
+    Bounds all, head;
+    for (int k = 0; k < def.numDecomposedPoints; k++)
+        all.Add(def.decomposedPointList[k].position);
+    const BoneDefinition& headBone = def.Bones[c.headJoint];
+    for (int k = 0; k < headBone.numPoints; k++)
+        head.Add(def.decomposedPointList[headBone.pointList[k]].position);
+
+    const float height = all.max.y - all.min.y;
+    const float length = c.lengthAlongX ? all.max.x - all.min.x : all.max.z - all.min.z;
+    EXPECT_NEAR(height, c.height, c.height * 0.06f);
+    EXPECT_NEAR(length, c.length, c.length * 0.06f);
+    if (c.originAboveFeet >= 0) {
+        EXPECT_NEAR(-all.min.y, c.originAboveFeet, c.height * 0.04f);
+    } else {
+        // At the body centre: well inside the box in height and span.
+        EXPECT_GT(-all.min.y, 0.25f * height);
+        EXPECT_GT(all.max.y, 0.2f * height);
+        EXPECT_NEAR(all.min.x + all.max.x, 0, 2);
+    }
+    // Facing -z: the head leads.
+    EXPECT_NEAR(head.min.z, all.min.z, c.length * 0.05f);
+}
+
+// A skeleton object of the type plays every animation for its whole length (plus a
+// little), posing and skinning each frame; loops wrap, stops stop, flags get set.
+TEST_P(ContentCreatures, EveryAnimationPlaysAndSkins)
+{
+    const CreatureCase& c = GetParam();
+    const SkeletonDefinition& def = Load(c.type);
+    gFramesPerSecondFrac = 1.0f / 30.0f;
+    gPlayerPosition = {1e6f, 0, 1e6f};  // too far to hear: sound events run without playing
+
+    NewObjectDefinition newObj{};
+    newObj.type = uint8_t(c.type);
+    newObj.animNum = 0;
+    newObj.coord = {200, 10, -300};
+    newObj.flags = STATUS_HIDDEN;
+    newObj.slot = 50;
+    newObj.scale = 1.0f;
+    ObjNode* node = MakeNewSkeletonObject(&newObj);
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->NumMeshes, def.numDecomposedTriMeshes);
+    const float reach = 2 * std::max(c.height, c.length);
+
+    for (int a = 0; a < def.NumAnims; a++) {
+        SCOPED_TRACE("animation " + std::to_string(a));
+        SetSkeletonAnim(node->Skeleton, a);
+        node->Flag[0] = 0;
+        const int frames = int(node->Skeleton->AnimLength) + 6;
+        ASSERT_GT(frames, 6);
+        bool looped = false;
+        for (int f = 0; f < frames; f++) {
+            const float before = node->Skeleton->AnimTime;
+            UpdateSkeletonAnimation(node);
+            looped = looped || node->Skeleton->AnimTime < before;
+            UpdateJointPoses(node->Skeleton);
+            UpdateSkinnedGeometry(node);
+            const TQ3BoundingBox& box = node->MeshList[0]->bBox;
+            for (float v : {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z})
+                ASSERT_TRUE(std::isfinite(v)) << "frame " << f;
+            ASSERT_LT(std::fabs(box.min.x - newObj.coord.x), reach);
+            ASSERT_LT(std::fabs(box.max.z - newObj.coord.z), reach);
+        }
+        for (const ExpectedEvent& e : c.animations[size_t(a)]) {
+            if (e.type == ANIMEVENT_TYPE_LOOP) {
+                EXPECT_TRUE(looped);
+            }
+            if (e.type == ANIMEVENT_TYPE_STOP) {
+                EXPECT_TRUE(node->Skeleton->AnimStopped);
+            }
+        }
+        const auto& list = c.animations[size_t(a)];
+        const bool sets = std::any_of(list.begin(), list.end(), [](const ExpectedEvent& e) { return e.type == ANIMEVENT_TYPE_SETFLAG; });
+        const bool clears = std::any_of(list.begin(), list.end(), [](const ExpectedEvent& e) { return e.type == ANIMEVENT_TYPE_CLEARFLAG; });
+        if (sets) {
+            EXPECT_EQ(node->Flag[0], clears ? 0 : 1);
+        }
+    }
+    DeleteObject(node);
+}
+
+INSTANTIATE_TEST_SUITE_P(Skeletons, ContentCreatures, ::testing::ValuesIn(Creatures()), CaseName);
+
+// Joints the game attaches things to: the player's gun (shots leave along -z from
+// it) and the flyer's foot that carries a rock (the lowest part of the body).
+class CreatureJoints : public ContentCreatures {
+protected:
+    static Bounds JointBounds(const SkeletonDefinition& def, int joint)
+    {
+        Bounds b;
+        for (int k = 0; k < def.Bones[joint].numPoints; k++)
+            b.Add(def.decomposedPointList[def.Bones[joint].pointList[k]].position);
+        return b;
+    }
+};
+
+TEST_F(CreatureJoints, DeinonGunPointsAlongMinusZ)
+{
+    const SkeletonDefinition& def = Load(SKELETON_TYPE_DEINON);
+    constexpr int kGun = 16;
+    ASSERT_GT(def.NumBones, kGun);
+    const TQ3Point3D origin = def.Bones[kGun].coord;
+    const Bounds gun = JointBounds(def, kGun);
+    EXPECT_LT(gun.min.z, origin.z - 15);
+    EXPECT_LT(gun.max.z, origin.z + 2);
+    EXPECT_LT(gun.max.x - gun.min.x, 10);
+    EXPECT_LT(gun.max.y - gun.min.y, 10);
+    EXPECT_GT(origin.x, 0) << "the gun is on the right arm";
+}
+
+TEST_F(CreatureJoints, PteraJoint3IsTheFootBelowTheBody)
+{
+    const SkeletonDefinition& def = Load(SKELETON_TYPE_PTERA);
+    constexpr int kFoot = 3;
+    Bounds all;
+    for (int k = 0; k < def.numDecomposedPoints; k++)
+        all.Add(def.decomposedPointList[k].position);
+    const Bounds foot = JointBounds(def, kFoot);
+    EXPECT_FLOAT_EQ(foot.min.y, all.min.y);
+    EXPECT_LT(def.Bones[kFoot].coord.y, 0);
+    EXPECT_LT(foot.max.y, 0);
+}
+
+// Walking gaits: a left and a right foot (or leg) take turns in front, and the body
+// bobs.
+struct GaitCase {
+    int16_t type;
+    int anim;
+    int leftFoot, rightFoot, body;
+    TQ3Point3D footOnJoint;  // where the foot sits on its joint
+};
+
+class CreatureGaits : public ContentCreatures {};
+
+TEST_F(CreatureGaits, LegsAlternateAndTheBodyBobs)
+{
+    const GaitCase gaits[] = {
+        {SKELETON_TYPE_DEINON, 1, 8, 11, 0, {}}, {SKELETON_TYPE_REX, 1, 9, 12, 0, {}},
+        {SKELETON_TYPE_DILOPH, 2, 8, 11, 0, {}}, {SKELETON_TYPE_STEGO, 0, 6, 8, 0, {0, -22, 0}},
+        {SKELETON_TYPE_STEGO, 2, 6, 8, 0, {0, -22, 0}},
+        // Tricer's legs are one joint each, turning at the hip.
+        {SKELETON_TYPE_TRICER, 0, 3, 4, 0, {0, -14, 0}},
+    };
+    gPlayerPosition = {1e6f, 0, 1e6f};
+    for (const GaitCase& g : gaits) {
+        SCOPED_TRACE(std::string(GetSkeletonName(g.type)) + " animation " + std::to_string(g.anim));
+        Load(g.type);
+        NewObjectDefinition newObj{};
+        newObj.type = uint8_t(g.type);
+        newObj.animNum = uint8_t(g.anim);
+        newObj.flags = STATUS_HIDDEN;
+        newObj.slot = 50;
+        newObj.scale = 1.0f;
+        ObjNode* node = MakeNewSkeletonObject(&newObj);
+        ASSERT_NE(node, nullptr);
+        const float length = node->Skeleton->AnimLength;
+        float leftAhead = -1e9f, rightAhead = -1e9f, lowest = 1e9f, highest = -1e9f;
+        for (int step = 0; step < 16; step++) {
+            node->Skeleton->AnimTime = length * float(step) / 16;
+            UpdateJointPoses(node->Skeleton);
+            TQ3Point3D left, right, body;
+            FindPointOnJoint(node, g.leftFoot, &g.footOnJoint, &left);
+            FindPointOnJoint(node, g.rightFoot, &g.footOnJoint, &right);
+            FindJointCoord(node, g.body, &body);
+            leftAhead = std::max(leftAhead, right.z - left.z);  // ahead is toward -z
+            rightAhead = std::max(rightAhead, left.z - right.z);
+            lowest = std::min(lowest, body.y);
+            highest = std::max(highest, body.y);
+        }
+        EXPECT_GT(leftAhead, 3.0f);
+        EXPECT_GT(rightAhead, 3.0f);
+        EXPECT_GT(highest - lowest, 0.5f);
+        DeleteObject(node);
+    }
+}
+
+class DeinonTeethFix : public GeneratedPackTest {};
+
+TEST_F(DeinonTeethFix, SharesDeinonsPositionsAndNormals)
+{
+    const std::string plainBytes = TestSupport::ReadFile(DataPath("Skeletons/Deinon.3dmf"));
+    const std::string fixBytes = TestSupport::ReadFile(DataPath("Skeletons/DeinonTeethFix.3dmf"));
+    const MetaFilePtr plain(Q3MetaFile_Load3DMF(plainBytes.data(), plainBytes.size()));
+    const MetaFilePtr fix(Q3MetaFile_Load3DMF(fixBytes.data(), fixBytes.size()));
+    ASSERT_TRUE(plain && fix);
+    ASSERT_EQ(plain->numMeshes, fix->numMeshes);
+    for (int m = 0; m < plain->numMeshes; m++) {
+        const TQ3TriMeshData& p = *plain->meshes[m];
+        const TQ3TriMeshData& q = *fix->meshes[m];
+        ASSERT_EQ(p.numPoints, q.numPoints);
+        ASSERT_TRUE(p.hasVertexNormals && q.hasVertexNormals);
+        for (int i = 0; i < p.numPoints; i++) {
+            ASSERT_EQ(std::memcmp(&p.points[i], &q.points[i], sizeof(TQ3Point3D)), 0) << "mesh " << m << " point " << i;
+            ASSERT_EQ(std::memcmp(&p.vertexNormals[i], &q.vertexNormals[i], sizeof(TQ3Vector3D)), 0);
+        }
+    }
+    // The teeth are in the texture.
+    ASSERT_EQ(plain->numTextures, fix->numTextures);
+    int differing = 0;
+    for (int t = 0; t < plain->numTextures; t++) {
+        const TQ3Pixmap& a = *plain->textures[t].pixmap;
+        const TQ3Pixmap& b = *fix->textures[t].pixmap;
+        if (a.height * a.rowBytes != b.height * b.rowBytes ||
+            std::memcmp(a.image, b.image, size_t(a.height) * a.rowBytes) != 0)
+            differing++;
+    }
+    EXPECT_EQ(differing, 1);
+}
+
+}  // namespace
