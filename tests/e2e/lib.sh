@@ -101,6 +101,23 @@ e2e_generated_data() {
   cp -r "$pack" "$E2E_DIR/work/Data"
 }
 
+# Stores preferences with the defaults but a window instead of fullscreen: without a
+# window manager, Xvfb never resizes a fullscreen window, so the game would draw for
+# the whole screen into a window of the old size. The game writes its defaults when
+# it stops at the missing-data alert; the fullscreen byte (offset 37) is then cleared.
+e2e_windowed_prefs() {
+  local empty="$E2E_DIR/empty" box
+  # Only the controller mappings, so the one alert is the missing-data one.
+  mkdir -p "$empty/Data/System"
+  cp "$(dirname "$(realpath "$1")")/Data/System/gamecontrollerdb.txt" "$empty/Data/System/"
+  (cd "$empty" && exec "$1" >/dev/null 2>&1) &
+  E2E_GAME_PID=$!
+  box=$(e2e_wait_message_box "Gorvalix: Fatal Alert" 20) || fail "no alert while making the preferences"
+  e2e_key "$box" Return
+  e2e_wait_exit 10 || fail "the game did not stop after the alert"
+  printf '\0' | dd of="$XDG_CONFIG_HOME/Gorvalix/Prefs" bs=1 seek=37 conv=notrunc status=none
+}
+
 # Sends X key names ($2...) to window $1 (xdotool's focus warnings under a bare Xvfb
 # are noise).
 e2e_key() {

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The screens between games, driven by real key events with the generated content pack:
+# boot slideshow, intro, title, main menu, settings, Configure Controls, the high-score
+# table and quitting. A PNG of each screen is kept in the build folder
+# (e2e-screens/) so a failure can be looked at.
+source "$(dirname "$0")/lib.sh"
+GAME=$(realpath "$1")
+SHOTS="$(dirname "$GAME")/e2e-screens"
+e2e_setup
+mkdir -p "$SHOTS"
+rm -f "$SHOTS"/*.png
+
+e2e_windowed_prefs "$GAME"
+e2e_generated_data "$GAME"
+e2e_start_game "$GAME"
+win=$(e2e_wait_window '^Gorvalix' 20) || fail "no game window; stderr: $(cat "$E2E_DIR/stderr")"
+
+# The window is 853 x 640 and shows the 640 x 480 screen port scaled by 4/3.
+port() { echo $(($1 * 4 / 3)); }
+shot() { e2e_screenshot "$win" "$SHOTS/$1.png"; echo "$SHOTS/$1.png"; }
+alive() { kill -0 "$E2E_GAME_PID" 2>/dev/null || fail "the game ended early; stderr: $(cat "$E2E_DIR/stderr")"; }
+no_box() { [ -z "$(e2e_find_message_box Gorvalix)" ] || fail "an unexpected message box is up: $(cat "$E2E_DIR/stdout")"; }
+prefs_byte() { od -An -tu1 -j "$1" -N 1 "$XDG_CONFIG_HOME/Gorvalix/Prefs" | tr -d ' '; }
+prefs_short() { od -An -td2 --endian=little -j "$1" -N 2 "$XDG_CONFIG_HOME/Gorvalix/Prefs" | tr -d ' '; }
+
+# The boot picture carries the version overlay, grey 0xA5A5A5 behind its text, at the
+# bottom left of the port; the second picture does not.
+boot_overlay_pixels() { e2e_count_colour "$1" 0 "$(port 466)" "$(port 100)" "$(port 14)" 0xA5 0xA5 0xA5 6; }
+
+log "boot slideshow: keys during the fade-in are ignored"
+e2e_press "$win" space
+sleep 1.6
+alive; no_box
+boot1=$(shot boot1)
+[ "$(boot_overlay_pixels "$boot1")" -gt 20 ] || fail "the first boot picture with its overlay is not showing"
+
+log "boot slideshow: the prompt appears after two seconds"
+sleep 1
+prompt=$(shot boot1-prompt)
+[ "$(e2e_count_colour "$prompt" "$(port 494)" "$(port 466)" "$(port 140)" "$(port 12)" 255 255 255 30)" -gt 20 ] \
+  || fail "no white continue prompt at the bottom right"
+
+log "boot slideshow: Space advances to the second picture, then to the intro"
+e2e_press "$win" space
+sleep 1
+boot2=$(shot boot2)
+[ "$(boot_overlay_pixels "$boot2")" -lt 5 ] || fail "the second boot picture did not replace the first"
+e2e_press "$win" space
+sleep 1.5
+alive; no_box
+shot intro >/dev/null
+
+log "intro skipped; the title screen shows its scene"
+e2e_press "$win" space
+sleep 2
+title=$(shot title)
+[ "$(e2e_mean_brightness "$title")" -gt 20 ] || fail "the title screen is black"
+
+log "main menu: Left and Right turn the carousel, the selection wraps"
+e2e_press "$win" space
+sleep 1.5
+alive; no_box
+menu=$(shot menu)
+# The carousel item facing the camera stands in the middle of the pane.
+[ "$(e2e_count_colour "$menu" 300 250 250 250 0 0 0 12)" -lt 60000 ] || fail "nothing in the middle of the main menu"
+e2e_press "$win" Left
+sleep 1
+menu_left=$(shot menu-left)
+[ "$(compare -metric AE "$menu" "$menu_left" null: 2>&1 | cut -d' ' -f1)" -gt 1000 ] || fail "Left did not turn the carousel"
+# Item 4 (high scores) -> Right -> 0 -> Right -> 1, the settings.
+e2e_press "$win" Right
+sleep 0.8
+e2e_press "$win" Right
+sleep 0.8
+e2e_press "$win" space
+sleep 1.5
+alive; no_box
+
+log "settings: the title in its colour, Game Difficulty and Music changed"
+settings=$(shot settings)
+[ "$(e2e_count_colour "$settings" "$(port 120)" "$(port 38)" "$(port 200)" "$(port 14)" 0x60 0x60 0x60 8)" -gt 20 ] \
+  || fail "no settings title in 0x606060"
+e2e_press "$win" Down Right
+sleep 0.5
+name=$(xdotool getwindowname "$win")
+[ "$name" = "Gorvalix Extreme 1.4.4" ] || fail "window title after choosing EXTREME is \"$name\""
+e2e_press "$win" Down Right
+sleep 0.3
+shot settings-changed >/dev/null
+
+log "Configure Controls: Shoot rebound to the JetUp key, which shows --- there"
+e2e_press "$win" Up Up Return
+sleep 0.5
+e2e_press "$win" Down Down Down Down Down Return
+sleep 0.3
+e2e_press "$win" a
+sleep 0.5
+controls=$(shot controls)
+alive; no_box
+e2e_press "$win" Escape
+sleep 0.3
+e2e_press "$win" Escape
+sleep 1.5
+
+prefs="$XDG_CONFIG_HOME/Gorvalix/Prefs"
+[ -f "$prefs" ] || fail "leaving the settings saved no preferences"
+[ "$(prefs_byte 42)" = 1 ] || fail "difficulty byte is $(prefs_byte 42), not 1"
+[ "$(prefs_byte 43)" = 0 ] || fail "music byte is $(prefs_byte 43), not 0"
+# keys[need].key[0] at 48 + 16 * need: Shoot is need 5, JetUp need 9; scancode 4 is A.
+[ "$(prefs_short 128)" = 4 ] || fail "Shoot's first key is $(prefs_short 128), not A"
+[ "$(prefs_short 192)" = 0 ] || fail "JetUp still holds a key: $(prefs_short 192)"
+
+log "high scores viewed from the menu: no name entry, the table pans"
+# Back on item 1; Left, Left -> item 4 through the wrap.
+e2e_press "$win" Left
+sleep 0.8
+e2e_press "$win" Left
+sleep 0.8
+e2e_press "$win" space
+sleep 2
+scores=$(shot highscores)
+alive; no_box
+[ "$(e2e_mean_brightness "$scores")" -gt 3 ] || fail "the high-score table is black"
+[ -f "$XDG_CONFIG_HOME/Gorvalix/HighScores" ] || fail "no high-score file was made"
+[ "$(stat -c %s "$XDG_CONFIG_HOME/Gorvalix/HighScores")" -eq 128 ] || fail "the high-score file is not 128 bytes"
+e2e_press "$win" Escape
+sleep 1.5
+
+log "quit from the carousel: exit code 0"
+e2e_press "$win" Left
+sleep 0.8
+e2e_press "$win" space
+e2e_wait_exit 10 || fail "the game did not quit"
+[ "$E2E_EXIT" -eq 0 ] || fail "exit code $E2E_EXIT after quitting"
+
+log "passed"
