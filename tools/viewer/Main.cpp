@@ -98,19 +98,3 @@ int main(int argc, char** argv)
     Viewer::StopSession();
     return 1;
 }
-
-// The X, D-Bus and Mesa libraries keep process-lifetime allocations that the leak
-// checker of a sanitizer build would report; they are not ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n"
-           "leak:libX11.so\n"
-           "leak:libxcb.so\n"
-           "leak:libGLX_mesa.so\n"
-           "leak:libGLX.so\n"
-           "leak:libGL.so\n"
-           "leak:swrast_dri.so\n"
-           "leak:libgallium\n"
-           "leak:libLLVM\n"
-           "leak:libSDL2\n";
-}

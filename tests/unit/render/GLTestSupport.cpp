@@ -187,19 +187,3 @@ Quad::~Quad()
 }
 
 }  // namespace GLTest
-
-// The X, D-Bus and Mesa libraries keep process-lifetime allocations that the leak
-// checker of the sanitizer build would report; they are not ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n"
-           "leak:libX11.so\n"
-           "leak:libxcb.so\n"
-           "leak:libGLX_mesa.so\n"
-           "leak:libGLX.so\n"
-           "leak:libGL.so\n"
-           "leak:swrast_dri.so\n"
-           "leak:libgallium\n"
-           "leak:libLLVM\n"
-           "leak:libSDL2\n";
-}
