@@ -1,5 +1,7 @@
 #include "FrontendTestSupport.h"
 
+#include "../render/GLTestSupport.h"
+
 #include "audio/Sound.h"
 #include "frontend/TitleScreens.h"
 #include "objects/ModelGroups.h"
@@ -10,6 +12,8 @@
 #include "toolbox/NoteTable.h"
 #include "toolbox/SoundManager.h"
 #include "toolbox/cmixer.h"
+
+#include <SDL.h>
 
 namespace FrontendTest {
 
@@ -43,6 +47,23 @@ void StopSound()
     cmixer::ShutdownMixer();
     gMusicPaused = false;
     gSongEnded = false;
+}
+
+void RestoreTestWindow()
+{
+    if (!gSDLWindow)
+        return;
+    const uint32_t flags = SDL_GetWindowFlags(gSDLWindow);
+    if (flags & SDL_WINDOW_FULLSCREEN_DESKTOP)
+        SDL_SetWindowFullscreen(gSDLWindow, 0);
+    if (flags & SDL_WINDOW_HIDDEN)
+        SDL_ShowWindow(gSDLWindow);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(gSDLWindow, &width, &height);
+    if (width != GLTest::kWindowWidth || height != GLTest::kWindowHeight)
+        SDL_SetWindowSize(gSDLWindow, GLTest::kWindowWidth, GLTest::kWindowHeight);
+    SDL_PumpEvents();
+    RefreshDrawableSize();
 }
 
 void DisposeScreenLeftovers()

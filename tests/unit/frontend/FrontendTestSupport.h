@@ -16,6 +16,12 @@ void StartSound();
 // The game's channel pointers are stale afterwards: only StartSound may follow.
 void StopSound();
 
+// Puts the shared test window back as the screens expect it: shown, windowed, 1280 x
+// 720. An alert hides the window and shows it again in the mode of the preferences
+// (fullscreen by default), a fatal one leaves it hidden; any earlier test may have
+// shown one.
+void RestoreTestWindow();
+
 // What a screen left behind when an exception (a fatal alert's quit request, a script
 // that ran out) took it down mid-way: its objects, models, skeleton types, view and
 // backdrop. A screen that ended normally has none of them, so this changes nothing.

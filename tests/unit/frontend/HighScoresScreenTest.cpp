@@ -121,6 +121,7 @@ protected:
             return;
         InitDefaultPrefs();
         gGamePrefs.fog = 0;
+        FrontendTest::RestoreTestWindow();
         FrontendTest::StartManagers();
         ResetInputStates();
         savedDataSpec = gDataSpec;

@@ -144,6 +144,7 @@ void ScreenTest::SetUp()
     GLTestBase::SetUp();
     if (IsSkipped())
         return;
+    FrontendTest::RestoreTestWindow();
     FrontendTest::StartManagers();
     savedDataSpec = gDataSpec;
     gDataSpec = Mirel::Files::HostPathToFSSpec(DataFolder() / "Skeletons");

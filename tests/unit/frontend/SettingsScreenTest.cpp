@@ -188,6 +188,7 @@ protected:
         std::string whyNot;
         if (!GLTest::EnsureGLWindow(&whyNot))
             GTEST_SKIP() << "no GL: " << whyNot;
+        FrontendTest::RestoreTestWindow();
 
         savedPrefs = gGamePrefs;
         savedTitle = WindowTitle();
