@@ -1,6 +1,7 @@
 // The high-score screen under a real GL context, driven frame by frame through the
 // input seam: what it shows, what it stores, and that it cleans up after itself.
 #include "../render/GLTestSupport.h"
+#include "FrontendTestSupport.h"
 
 #include "audio/Sound.h"
 #include "frontend/HighScores.h"
@@ -8,8 +9,6 @@
 #include "input/Input.h"
 #include "objects/ModelGroups.h"
 #include "objects/Objects.h"
-#include "toolbox/SoundManager.h"
-#include "toolbox/cmixer.h"
 #include "writers/ContentPack.h"
 #include "writers/ContentSounds.h"
 
@@ -122,13 +121,12 @@ protected:
             return;
         InitDefaultPrefs();
         gGamePrefs.fog = 0;
-        if (!gObjNodePool)
-            InitObjectManager();
+        FrontendTest::RestoreTestWindow();
+        FrontendTest::StartManagers();
         ResetInputStates();
         savedDataSpec = gDataSpec;
         gDataSpec = Mirel::Files::HostPathToFSSpec(DataFolder() / "Skeletons");
-        cmixer::InitMixer(44100);
-        InitSoundChannels();
+        FrontendTest::StartSound();
         LoadSoundEffect(kEffect_Select);
         TestSupport::ClearMessageBoxes();
         gFrames.clear();
@@ -145,10 +143,8 @@ protected:
         SetInputSnapshotHook(nullptr);
         gScript = nullptr;
         if (!IsSkipped()) {
-            StopAllEffects();
-            DisposeAllSoundEffects();
-            Mirel::Sound::DisposeAllChannels();
-            cmixer::ShutdownMixer();
+            FrontendTest::DisposeScreenLeftovers();
+            FrontendTest::StopSound();
             gDataSpec = savedDataSpec;
             ResetInputStates();
             std::error_code ec;

@@ -1,5 +1,7 @@
 #include "ScreensTestSupport.h"
 
+#include "FrontendTestSupport.h"
+
 #include "app/FrameClock.h"
 #include "app/Shell.h"
 #include "audio/Sound.h"
@@ -9,7 +11,6 @@
 #include "render/Renderer.h"
 #include "skeleton/Skeleton.h"
 #include "toolbox/Files.h"
-#include "toolbox/cmixer.h"
 #include "writers/AIFFWriter.h"
 #include "writers/ContentPack.h"
 #include "writers/SkeletonWriter.h"
@@ -125,22 +126,6 @@ void WriteDataFolder(const fs::path& data)
     ThreeDMF::Save3DMF(SkeletonWriter::BuildModel(creature), data / "Skeletons" / "DeinonTeethFix.3dmf");
 }
 
-// The managers GameMain brings up, once per process.
-void StartManagers()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    gDataSpec = Mirel::Files::HostPathToFSSpec(DataFolder() / "Skeletons");
-    cmixer::InitMixer(44100);
-    InitSkeletonManager();
-    InitSoundChannels();
-    Init3DMFManager();
-    InitObjectManager();
-    LoadSoundEffect(kEffect_MenuChange);
-}
-
 }  // namespace
 
 const fs::path& DataFolder()
@@ -159,8 +144,12 @@ void ScreenTest::SetUp()
     GLTestBase::SetUp();
     if (IsSkipped())
         return;
-    StartManagers();
+    FrontendTest::RestoreTestWindow();
+    FrontendTest::StartManagers();
+    savedDataSpec = gDataSpec;
     gDataSpec = Mirel::Files::HostPathToFSSpec(DataFolder() / "Skeletons");
+    FrontendTest::StartSound();
+    LoadSoundEffect(kEffect_MenuChange);
 
     InitDefaultPrefs();
     gGamePrefs.fog = 0;
@@ -171,16 +160,26 @@ void ScreenTest::SetUp()
     gScript = nullptr;
     gCalls = 0;
     SetInputSnapshotHook(ScriptHook);
+    savedFramesPerSecond = gFramesPerSecond;
+    savedFramesPerSecondFrac = gFramesPerSecondFrac;
     gFramesPerSecondFrac = kFrame;
     gFramesPerSecond = 1.0f / kFrame;
+    ready = true;
 }
 
 void ScreenTest::TearDown()
 {
     SetInputSnapshotHook(nullptr);
     gScript = nullptr;
-    ResetInputStates();
-    KillSong();
+    if (ready) {
+        ResetInputStates();
+        FrontendTest::DisposeScreenLeftovers();
+        FrontendTest::StopSound();
+        gDataSpec = savedDataSpec;
+        gFramesPerSecond = savedFramesPerSecond;
+        gFramesPerSecondFrac = savedFramesPerSecondFrac;
+        ready = false;
+    }
     GLTestBase::TearDown();
 }
 

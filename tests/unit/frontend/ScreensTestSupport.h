@@ -34,6 +34,12 @@ protected:
 
     // What a screen must leave behind: no objects, no models, no skeleton types, no view.
     void ExpectNothingLeft();
+
+private:
+    bool ready = false;
+    FSSpec savedDataSpec{};
+    float savedFramesPerSecond = 0;
+    float savedFramesPerSecondFrac = 0;
 };
 
 inline constexpr float kFrame = 0.25f;  // seconds per scripted frame

@@ -2,6 +2,7 @@
 // loop while the input hook plays a script of key presses, one press per frame with
 // a release frame after it, and checks what the screen did before each press.
 #include "../render/GLTestSupport.h"
+#include "FrontendTestSupport.h"
 
 #include "frontend/Settings.h"
 #include "frontend/SettingsInternal.h"
@@ -12,10 +13,7 @@
 #include "frontend/Prefs.h"
 #include "game/Difficulty.h"
 #include "input/Input.h"
-#include "toolbox/NoteTable.h"
 #include "toolbox/QuickDraw.h"
-#include "toolbox/SoundManager.h"
-#include "toolbox/cmixer.h"
 #include "writers/AIFFWriter.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +188,7 @@ protected:
         std::string whyNot;
         if (!GLTest::EnsureGLWindow(&whyNot))
             GTEST_SKIP() << "no GL: " << whyNot;
+        FrontendTest::RestoreTestWindow();
 
         savedPrefs = gGamePrefs;
         savedTitle = WindowTitle();
@@ -197,9 +196,7 @@ protected:
         InitDefaultPrefs();
         gGamePrefs.fullscreen = 0;  // the shared test window stays a window
 
-        cmixer::InitMixer(44100);
-        Mirel::Sound::BuildNoteTable();
-        InitSoundChannels();
+        FrontendTest::StartSound();
         gDataSpec = Mirel::Files::HostPathToFSSpec(SoundDataFolder() / "Skeletons");
         LoadAllSoundEffects();
 
@@ -223,11 +220,7 @@ protected:
         gScript = nullptr;
         Render_FreeBackdrop();
         gFadeOverlayOpacity = 0;
-        StopAllEffects();
-        KillSong();
-        DisposeAllSoundEffects();
-        Mirel::Sound::DisposeAllChannels();
-        cmixer::ShutdownMixer();
+        FrontendTest::StopSound();
         gDataSpec = savedDataSpec;
         gGamePrefs = savedPrefs;
         SetDifficulty(false);
