@@ -14,7 +14,9 @@ void ReadHighScores()
 
     int16_t refNum;
     OSErr err = FSpOpenDF(&spec, fsRdPerm, &refNum);
-    if (err == fnfErr) {
+    // No preferences folder (the player was warned at start-up) counts as no file:
+    // the game goes on with a blank table that cannot be saved, instead of quitting.
+    if (err == fnfErr || err == nsvErr) {
         ClearHighScoreTable(gHighScores);
         SaveHighScores();
         return;

@@ -234,9 +234,9 @@ TEST(HighScoresFileDeathTest, SavingWithoutAUsableFolderAlertsAndGoesOn)
         "\\[Warning: Cannot locate Preferences folder\\.\\]\\[Unable to Save High Scores file!\\]$");
 }
 
-// An open error other than "no such file" is fatal. Without a usable preferences
-// folder every open is refused that way.
-TEST(HighScoresFileDeathTest, UnopenableFileIsAFatalError)
+// Without a usable preferences folder the table opens blank and the game goes on:
+// the failed save is the only complaint, nothing quits.
+TEST(HighScoresFileDeathTest, NoPreferencesFolderGivesABlankTableWithoutQuitting)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     static TestSupport::TempDir root;
@@ -245,18 +245,20 @@ TEST(HighScoresFileDeathTest, UnopenableFileIsAFatalError)
             EnsureFilesReady();
             WriteFile(root / "config-file", "not a folder");
             setenv("XDG_CONFIG_HOME", (root / "config-file").c_str(), 1);
-            TestSupport::ClearMessageBoxes();
+            gHighScores[0].score = 77;
             bool quit = false;
             try {
                 ReadHighScores();
             } catch (const Mirel::QuitRequest&) {
                 quit = true;
             }
+            TestSupport::ClearMessageBoxes();
+            SaveHighScores();
             for (const auto& box : TestSupport::MessageBoxes())
                 std::fprintf(stderr, "[%s: %s]", box.title.c_str(), box.text.c_str());
-            std::fprintf(stderr, "[quit %d]", int(quit));
+            std::fprintf(stderr, "[quit %d][score %u]", int(quit), unsigned(gHighScores[0].score));
             std::exit(0);
         },
         ::testing::ExitedWithCode(0),
-        "\\[Gorvalix: Fatal Alert: Error opening High Scores file!\\]\\[quit 1\\]$");
+        "\\[Gorvalix: Unable to Save High Scores file!\\]\\[quit 0\\]\\[score 0\\]$");
 }
