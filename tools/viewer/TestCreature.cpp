@@ -12,23 +12,13 @@ namespace {
 
 using SkeletonWriter::Keyframe;
 
-// A box of 8 shared corners whose normals point away from its centre; UVs span the
-// texture across the front and back faces.
+// A box with UVs spanning the texture across its front and back faces.
 SkeletonWriter::SkinnedMesh Box(TQ3Point3D lo, TQ3Point3D hi, int joint, TQ3ColorRGB color, int texture)
 {
-    SkeletonWriter::SkinnedMesh m;
-    const TQ3Point3D c{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
-    for (int i = 0; i < 8; i++) {
-        const TQ3Point3D p{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
-        m.mesh.points.push_back(p);
-        m.mesh.normals.push_back({p.x - c.x, p.y - c.y, p.z - c.z});
-        if (texture >= 0)
+    SkeletonWriter::SkinnedMesh m = SkeletonWriter::BoxMesh(lo, hi, joint);
+    if (texture >= 0)
+        for (int i = 0; i < 8; i++)
             m.mesh.uvs.push_back({(i & 1) ? 1.0f : 0.0f, (i & 2) ? 1.0f : 0.0f});
-        m.vertexJoints.push_back(joint);
-    }
-    // Counter-clockwise seen from outside, so back-face culling keeps the outside.
-    m.mesh.triangles = {{0, 3, 1}, {0, 2, 3}, {4, 5, 7}, {4, 7, 6}, {0, 5, 4}, {0, 1, 5},
-                        {2, 7, 3}, {2, 6, 7}, {0, 6, 2}, {0, 4, 6}, {1, 7, 5}, {1, 3, 7}};
     m.mesh.diffuseColor = color;
     m.mesh.textureIndex = texture;
     return m;

@@ -116,6 +116,21 @@ Decomposition Decompose(const Skeleton& skeleton)
     return d;
 }
 
+SkinnedMesh BoxMesh(TQ3Point3D lo, TQ3Point3D hi, int joint)
+{
+    SkinnedMesh m;
+    const TQ3Point3D c{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
+    for (int i = 0; i < 8; i++) {
+        const TQ3Point3D p{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
+        m.mesh.points.push_back(p);
+        m.mesh.normals.push_back({p.x - c.x, p.y - c.y, p.z - c.z});
+        m.vertexJoints.push_back(joint);
+    }
+    m.mesh.triangles = {{0, 3, 1}, {0, 2, 3}, {4, 5, 7}, {4, 7, 6}, {0, 5, 4}, {0, 1, 5},
+                        {2, 7, 3}, {2, 6, 7}, {0, 6, 2}, {0, 4, 6}, {1, 7, 5}, {1, 3, 7}};
+    return m;
+}
+
 Keyframe RestKeyframe(const Skeleton& skeleton, int joint, int32_t tick)
 {
     const Joint& j = skeleton.joints.at(size_t(joint));

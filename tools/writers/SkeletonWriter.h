@@ -72,6 +72,10 @@ struct Decomposition {
 // that exceed them.
 Decomposition Decompose(const Skeleton& skeleton);
 
+// A closed box of 8 shared corners, all moved by one joint, normals pointing away
+// from its centre, wound counter-clockwise seen from outside.
+SkinnedMesh BoxMesh(TQ3Point3D lo, TQ3Point3D hi, int joint);
+
 // The keyframe that holds a joint at its rest position relative to its parent.
 Keyframe RestKeyframe(const Skeleton& skeleton, int joint, int32_t tick = 0);
 

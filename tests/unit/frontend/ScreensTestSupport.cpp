@@ -52,22 +52,6 @@ void ScriptHook(InputSnapshot& snapshot)
     snapshot.controllerPresent = false;
 }
 
-// A closed box of 8 corners, all moved by one joint, normals pointing outward.
-SkeletonWriter::SkinnedMesh Box(TQ3Point3D lo, TQ3Point3D hi, int joint)
-{
-    SkeletonWriter::SkinnedMesh m;
-    const TQ3Point3D c{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
-    for (int i = 0; i < 8; i++) {
-        const TQ3Point3D p{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
-        m.mesh.points.push_back(p);
-        m.mesh.normals.push_back({p.x - c.x, p.y - c.y, p.z - c.z});
-        m.vertexJoints.push_back(joint);
-    }
-    m.mesh.triangles = {{0, 1, 3}, {0, 3, 2}, {4, 7, 5}, {4, 6, 7}, {0, 4, 5}, {0, 5, 1},
-                        {2, 3, 7}, {2, 7, 6}, {0, 2, 6}, {0, 6, 4}, {1, 5, 7}, {1, 7, 3}};
-    return m;
-}
-
 // A body and a head on two joints; animation 0 stands still, animation 1 (the one
 // the screens use) nods the head in a loop.
 SkeletonWriter::Skeleton FixtureCreature()
@@ -75,7 +59,8 @@ SkeletonWriter::Skeleton FixtureCreature()
     using SkeletonWriter::RestKeyframe;
     SkeletonWriter::Skeleton s;
     s.joints = {{-1, {0, 0, 0}, "Body"}, {0, {0, 30, 40}, "Head"}};
-    s.meshes = {Box({-20, 0, -40}, {20, 30, 40}, 0), Box({-10, 30, 40}, {10, 50, 60}, 1)};
+    s.meshes = {SkeletonWriter::BoxMesh({-20, 0, -40}, {20, 30, 40}, 0),
+                SkeletonWriter::BoxMesh({-10, 30, 40}, {10, 50, 60}, 1)};
 
     SkeletonWriter::Animation stand{"Stand", {}, {}};
     stand.keyframes = {{RestKeyframe(s, 0, 0), RestKeyframe(s, 0, 30)}, {RestKeyframe(s, 1, 0), RestKeyframe(s, 1, 30)}};

@@ -111,21 +111,7 @@ inline std::string AssertionOf(const std::string& boxText)
 
 // --- Creature parts ---
 
-// A closed box of 8 shared corners whose normals point away from its centre.
-inline SkinnedMesh BoxMesh(TQ3Point3D lo, TQ3Point3D hi, int joint)
-{
-    SkinnedMesh m;
-    const TQ3Point3D c{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
-    for (int i = 0; i < 8; i++) {
-        const TQ3Point3D p{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
-        m.mesh.points.push_back(p);
-        m.mesh.normals.push_back({p.x - c.x, p.y - c.y, p.z - c.z});
-        m.vertexJoints.push_back(joint);
-    }
-    m.mesh.triangles = {{0, 1, 3}, {0, 3, 2}, {4, 7, 5}, {4, 6, 7}, {0, 4, 5}, {0, 5, 1},
-                        {2, 3, 7}, {2, 7, 6}, {0, 2, 6}, {0, 6, 4}, {1, 5, 7}, {1, 7, 3}};
-    return m;
-}
+using SkeletonWriter::BoxMesh;
 
 // A triangle fan of the given points, all facing +y.
 inline SkinnedMesh FlatMesh(const std::vector<TQ3Point3D>& points, int joint)
