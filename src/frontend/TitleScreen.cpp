@@ -1,5 +1,6 @@
 #include "frontend/TitleScreens.h"
 
+#include "app/Alerts.h"
 #include "app/FrameClock.h"
 #include "app/MathUtils.h"
 #include "audio/Sound.h"
@@ -47,7 +48,10 @@ void LoadTitleModels()
 {
     LoadScreenModels(":Models:Title.3dmf");
     // The landscape is drawn large and close: finer triangles light it more evenly.
-    TQ3TriMeshData* landscape = gObjectGroupList[kScreenModelGroup][kLandscapeModel].meshes[0];
+    const TQ3MeshList& landscapeModel = gObjectGroupList[kScreenModelGroup][kLandscapeModel];
+    GAME_ASSERT_MESSAGE(gNumObjectsInGroupList[kScreenModelGroup] > kLandscapeModel && landscapeModel.numMeshes >= 1,
+                        "Title.3dmf has no landscape mesh");
+    TQ3TriMeshData* landscape = landscapeModel.meshes[0];
     Q3TriMeshData_SubdivideTriangles(landscape);
     Q3TriMeshData_SubdivideTriangles(landscape);
     LoadSkeletonType(SKELETON_TYPE_REX);

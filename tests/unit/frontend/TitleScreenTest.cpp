@@ -2,6 +2,9 @@
 // the landscape strip that scrolls without end, and a clean exit.
 #include "ScreensTestSupport.h"
 
+#include "FrontendTestSupport.h"
+#include "TestSupport.h"
+
 #include "app/FrameClock.h"
 #include "audio/Sound.h"
 #include "frontend/Prefs.h"
@@ -11,6 +14,8 @@
 #include "objects/Objects.h"
 #include "render/QD3DSupport.h"
 #include "skeleton/Skeleton.h"
+#include "toolbox/Files.h"
+#include "toolbox/Toolbox.h"
 #include "writers/ContentPack.h"
 
 #include <SDL.h>
@@ -19,6 +24,7 @@
 #include <vector>
 
 using namespace ScreensTest;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -161,6 +167,41 @@ TEST_F(TitleScreenTest, LandscapeStripWrapsWithoutGaps)
         EXPECT_GE(xs[i][0], -1560.0f);
     }
     ExpectNothingLeft();
+}
+
+// A title model file without the landscape's mesh ends in an assertion box, not in a
+// read through a missing mesh.
+TEST_F(TitleScreenTest, TitleFileWithoutTheLandscapeMeshIsAnAssertion)
+{
+    struct Case {
+        const char* what;
+        size_t numModels;
+        bool landscapeWithoutMeshes;
+    };
+    for (const Case& c : {Case{"two models", 2, false}, Case{"landscape without meshes", 3, true}}) {
+        SCOPED_TRACE(c.what);
+        TestSupport::TempDir root;
+        const fs::path data = root.Path() / "Data";
+        fs::create_directories(data / "Skeletons");
+        fs::create_directories(data / "Models");
+        ThreeDMF::ModelFile models = Content::BuildTitleModels();
+        models.models.resize(c.numModels);
+        if (c.landscapeWithoutMeshes)
+            models.models[2].meshes.clear();
+        ThreeDMF::Save3DMF(models, data / "Models" / "Title.3dmf");
+
+        const FSSpec savedSpec = gDataSpec;
+        gDataSpec = Mirel::Files::HostPathToFSSpec(data / "Skeletons");
+        TestSupport::ClearMessageBoxes();
+        SetScript(NoKeys());
+        EXPECT_THROW(DoTitleScreen(), Mirel::QuitRequest);
+        gDataSpec = savedSpec;
+
+        ASSERT_FALSE(TestSupport::MessageBoxes().empty());
+        EXPECT_EQ(TestSupport::MessageBoxes().back().title, "Gorvalix: Assertion Failed!");
+        FrontendTest::DisposeScreenLeftovers();
+        FrontendTest::RestoreTestWindow();
+    }
 }
 
 TEST(TitleScreenMovers, ScrollerWrapsPastTheLeftEnd)
