@@ -68,6 +68,8 @@ const char* GetKeyName(int16_t scancode)
 
 void HandleControlsInput()
 {
+    // Nothing else acts in the frame that leaves: a Return pressed with Back would
+    // otherwise start a key capture from the settings page.
     if (GetNewNeedState(kNeed_UIBack)) {
         LeaveSettingsState();
         return;
