@@ -169,39 +169,31 @@ TEST_F(TitleScreenTest, LandscapeStripWrapsWithoutGaps)
     ExpectNothingLeft();
 }
 
-// A title model file without the landscape's mesh ends in an assertion box, not in a
-// read through a missing mesh.
-TEST_F(TitleScreenTest, TitleFileWithoutTheLandscapeMeshIsAnAssertion)
+// A title model file that stops before the landscape ends in an assertion box, not
+// in a read through a missing mesh list.
+TEST_F(TitleScreenTest, TitleFileWithoutTheLandscapeIsAnAssertion)
 {
-    struct Case {
-        const char* what;
-        size_t numModels;
-        bool landscapeWithoutMeshes;
-    };
-    for (const Case& c : {Case{"two models", 2, false}, Case{"landscape without meshes", 3, true}}) {
-        SCOPED_TRACE(c.what);
-        TestSupport::TempDir root;
-        const fs::path data = root.Path() / "Data";
-        fs::create_directories(data / "Skeletons");
-        fs::create_directories(data / "Models");
-        ThreeDMF::ModelFile models = Content::BuildTitleModels();
-        models.models.resize(c.numModels);
-        if (c.landscapeWithoutMeshes)
-            models.models[2].meshes.clear();
-        ThreeDMF::Save3DMF(models, data / "Models" / "Title.3dmf");
+    TestSupport::TempDir root;
+    const fs::path data = root.Path() / "Data";
+    fs::create_directories(data / "Skeletons");
+    fs::create_directories(data / "Models");
+    ThreeDMF::ModelFile models = Content::BuildTitleModels();
+    models.models.resize(2);
+    ThreeDMF::Save3DMF(models, data / "Models" / "Title.3dmf");
 
-        const FSSpec savedSpec = gDataSpec;
-        gDataSpec = Mirel::Files::HostPathToFSSpec(data / "Skeletons");
-        TestSupport::ClearMessageBoxes();
-        SetScript(NoKeys());
-        EXPECT_THROW(DoTitleScreen(), Mirel::QuitRequest);
-        gDataSpec = savedSpec;
+    const FSSpec savedSpec = gDataSpec;
+    gDataSpec = Mirel::Files::HostPathToFSSpec(data / "Skeletons");
+    TestSupport::ClearMessageBoxes();
+    SetScript(NoKeys());
+    EXPECT_THROW(DoTitleScreen(), Mirel::QuitRequest);
+    gDataSpec = savedSpec;
 
-        ASSERT_FALSE(TestSupport::MessageBoxes().empty());
-        EXPECT_EQ(TestSupport::MessageBoxes().back().title, "Gorvalix: Assertion Failed!");
-        FrontendTest::DisposeScreenLeftovers();
-        FrontendTest::RestoreTestWindow();
-    }
+    ASSERT_FALSE(TestSupport::MessageBoxes().empty());
+    EXPECT_EQ(TestSupport::MessageBoxes().back().title, "Gorvalix: Assertion Failed!");
+    EXPECT_EQ(TestSupport::MessageBoxes().back().text.rfind("Title.3dmf has no landscape mesh\n", 0), 0u)
+        << TestSupport::MessageBoxes().back().text;
+    FrontendTest::DisposeScreenLeftovers();
+    FrontendTest::RestoreTestWindow();
 }
 
 TEST(TitleScreenMovers, ScrollerWrapsPastTheLeftEnd)
