@@ -43,7 +43,9 @@ void BuildBody(Builder& b, bool visibleTeeth)
     b.Joint(kLeftArm, {-19, 14, -28}, "LeftForearm");
     b.Joint(kTorso, {16, 30, -24}, "RightArm");
     b.Joint(kRightArm, {19, 14, -28}, "RightForearm");
-    b.Joint(kRightForearm, {19, 8, -42}, "Gun");
+    // The gun never turns on its own, so its pivot can sit where the game's muzzle
+    // offset (0, 0, -65) lands on the barrel's end.
+    b.Joint(kRightForearm, {19, 7, -68 + 65}, "Gun");
 
     const int skin = b.Material(MakeSkinTexture(64, 0x40B048, 0x206828, 0xE8E070, 5, 0, 31));
     const int head = b.Material(MakeHeadTexture(64, 0x40B048, 0x802020, visibleTeeth));
@@ -72,12 +74,15 @@ void BuildBody(Builder& b, bool visibleTeeth)
     }
     b.Part(ivory, kLeftForearm, Spike({-18, 8, -43}, {-18, 5, -49}, 2));
 
-    // The gun along the right forearm, and the jetpack on the back above the hips.
+    // The gun along the right forearm, and the jetpack on the back above the hips. The
+    // game lights the jet flames at (+-10, 34, 37) on the pelvis, pointing down and
+    // back, so the two nozzles end there.
     b.Part(metal, kGun, Block({19, 6, -50}, {6, 7, 18}));
     b.Part(metal, kGun, Tube({19, 7, -58}, {19, 7, -68}, 2));
     b.Part(metal, kPelvis, Block({0, 25, 21}, {24, 30, 12}));
-    b.Part(metal, kPelvis, Tube({-8, 12, 24}, {-8, -4, 24}, 4));
-    b.Part(metal, kPelvis, Tube({8, 12, 24}, {8, -4, 24}, 4));
+    b.Part(metal, kPelvis, Block({0, 30, 8}, {16, 20, 16}));
+    b.Part(metal, kPelvis, Tube({-10, 39, 25}, {-10, 34, 37}, 4));
+    b.Part(metal, kPelvis, Tube({10, 39, 25}, {10, 34, 37}, 4));
 }
 
 // Knees of this raptor bend backward: a negative shin rotation lifts the foot behind.

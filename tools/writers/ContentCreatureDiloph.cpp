@@ -25,7 +25,9 @@ void BuildBody(Builder& b)
 {
     b.Joint(-1, {0, 58, 0}, "Pelvis");
     b.Joint(kPelvis, {0, 68, -36}, "Neck");
-    b.Joint(kNeck, {0, 84, -68}, "Head");
+    // The game spits from (0, 15, -40) on the head joint, so its pivot sits low in the
+    // back of the head, where that point falls at the snout's tip over the mouth.
+    b.Joint(kNeck, {0, 71, -62}, "Head");
     b.Joint(kHead, {0, 80, -72}, "Jaw");
     b.Joint(kPelvis, {0, 58, 24}, "Tail");
     b.Joint(kTail, {0, 55, 68}, "TailTip");
