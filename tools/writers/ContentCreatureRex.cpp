@@ -81,9 +81,12 @@ SkeletonWriter::Animation Stalk(const SkeletonWriter::Skeleton& s)
 {
     Anim a(s, "Stalk", 36);
     auto leg = [&](int thigh, int shin, int foot, float offset) {
-        a.Cycle(thigh, 12, [=](float p) { return Rot(0.45f * std::cos(kTwoPi * (p + offset))); });
-        a.Cycle(shin, 12, [=](float p) { return Rot(-0.7f * std::max(0.0f, -std::sin(kTwoPi * (p + offset)))); });
-        a.Cycle(foot, 12, [=](float p) { return Rot(0.3f * std::max(0.0f, -std::sin(kTwoPi * (p + offset)))); });
+        auto thighAngle = [=](float p) { return 0.45f * std::cos(kTwoPi * (p + offset)); };
+        auto shinAngle = [=](float p) { return -0.7f * std::max(0.0f, -std::sin(kTwoPi * (p + offset))); };
+        a.Cycle(thigh, 12, [=](float p) { return Rot(thighAngle(p)); });
+        a.Cycle(shin, 12, [=](float p) { return Rot(shinAngle(p)); });
+        // The foot stays level, so the toes of the leg behind do not dig into the ground.
+        a.Cycle(foot, 12, [=](float p) { return Rot(-thighAngle(p) - shinAngle(p)); });
     };
     leg(kLeftThigh, kLeftShin, kLeftFoot, 0);
     leg(kRightThigh, kRightShin, kRightFoot, 0.5f);

@@ -594,7 +594,57 @@ TEST_F(CreaturePoses, FlagEventsFireAtTheTimesTheGameExpects)
         return p.y;
     };
     EXPECT_GT(pelvisY(float(leap) + 2), pelvisY(float(leap) - 2)) << "the body springs up at the leap";
+    // The pounce neither stops nor loops: the game lands it on the ground, and a stop
+    // while airborne would drop it back to standing in mid-leap.
+    const SkeletonDefinition& rexDef = *rex->Skeleton->Definition;
+    for (int e = 0; e < rexDef.NumAnimEvents[2]; e++) {
+        EXPECT_NE(rexDef.AnimEventsList[2][e].type, ANIMEVENT_TYPE_STOP);
+        EXPECT_NE(rexDef.AnimEventsList[2][e].type, ANIMEVENT_TYPE_LOOP);
+    }
     DeleteObject(rex);
+}
+
+// Footstep sounds fire as a foot comes down: at each footstep event of a walk, the
+// lowest foot is at the ground (the lowest point of the standing model).
+TEST_F(CreaturePoses, FootstepsFireWithAFootOnTheGround)
+{
+    struct Case {
+        int16_t type;
+        int anim;
+        std::vector<int> feet;
+    };
+    const Case cases[] = {
+        {SKELETON_TYPE_DEINON, 1, {8, 11}}, {SKELETON_TYPE_REX, 1, {9, 12}},
+        {SKELETON_TYPE_DILOPH, 2, {8, 11}}, {SKELETON_TYPE_STEGO, 0, {6, 8, 10, 12}},
+        {SKELETON_TYPE_STEGO, 2, {6, 8, 10, 12}}, {SKELETON_TYPE_TRICER, 0, {3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(GetSkeletonName(c.type)) + " animation " + std::to_string(c.anim));
+        ObjNode* node = MakeAtOrigin(c.type);
+        ASSERT_NE(node, nullptr);
+        const SkeletonDefinition& def = *node->Skeleton->Definition;
+        float ground = 1e9f;
+        PoseAt(node, c.anim, 0);
+        for (int m = 0; m < def.numDecomposedPoints; m++)
+            ground = std::min(ground, def.decomposedPointList[m].position.y);
+        for (int e = 0; e < def.NumAnimEvents[c.anim]; e++) {
+            const AnimEvent& event = def.AnimEventsList[c.anim][e];
+            if (event.type != ANIMEVENT_TYPE_PLAYSOUND)
+                continue;
+            PoseAt(node, c.anim, float(event.time));
+            float lowest = 1e9f;
+            for (int foot : c.feet)
+                lowest = std::min(lowest, LowestY(SkinnedPoints(node, foot)));
+            EXPECT_NEAR(lowest, ground, 4) << "footstep at tick " << event.time;
+        }
+        // And no foot sinks into the ground anywhere in the stride.
+        for (int tick = 0; tick <= int(node->Skeleton->AnimLength); tick++) {
+            PoseAt(node, c.anim, float(tick));
+            for (int foot : c.feet)
+                EXPECT_GT(LowestY(SkinnedPoints(node, foot)), ground - 4) << "foot " << foot << " at tick " << tick;
+        }
+        DeleteObject(node);
+    }
 }
 
 class DeinonTeethFix : public GeneratedPackTest {};
