@@ -19,6 +19,10 @@ using namespace Rig;
 
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 
+// Ticks of one stride, chosen so a planted foot sweeps back as fast as the body moves:
+// the game plays the walk at 0.005 x its speed.
+constexpr int kStride = 14;
+
 // Joint numbers; the game relies on 0 (pelvis), 7 (head) and 16 (gun).
 enum : int {
     kPelvis, kTorso, kNeck, kTail, kTailTip, kLeftThigh, kLeftShin, kHead, kLeftFoot,
@@ -107,7 +111,7 @@ SkeletonWriter::Animation Stand(const SkeletonWriter::Skeleton& s)
 // and the body bobs down at each foot contact.
 SkeletonWriter::Animation Walk(const SkeletonWriter::Skeleton& s)
 {
-    Anim a(s, "Walk", 24);
+    Anim a(s, "Walk", kStride);
     auto leg = [&](int thigh, int shin, int foot, float offset) {
         a.Cycle(thigh, 12, [=](float p) { return Rot(0.5f * std::cos(kTwoPi * (p + offset))); });
         a.Cycle(shin, 12, [=](float p) { return Rot(-0.8f * std::max(0.0f, -std::sin(kTwoPi * (p + offset)))); });
@@ -122,7 +126,7 @@ SkeletonWriter::Animation Walk(const SkeletonWriter::Skeleton& s)
     a.Cycle(kLeftArm, 12, [](float p) { return Rot(-0.3f * std::cos(kTwoPi * p)); });
     a.Cycle(kRightArm, 12, [](float p) { return Rot(0.3f * std::cos(kTwoPi * p)); });
     // Left foot lands at tick 0, the right one half a stride later.
-    return a.Sound(0, Sound::Footstep).Sound(12, Sound::Footstep).Loop().Build();
+    return a.Sound(0, Sound::Footstep).Sound(kStride / 2, Sound::Footstep).Loop().Build();
 }
 
 SkeletonWriter::Animation Flip(const SkeletonWriter::Skeleton& s)

@@ -16,6 +16,10 @@ using namespace Rig;
 
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 
+// Ticks of one stride, chosen so a planted foot sweeps back as fast as the body moves:
+// the game walks it at 380 with the walk at rate 3.04.
+constexpr int kStride = 18;
+
 enum : int {
     kPelvis, kNeck, kHead, kJaw, kTail, kTailTip, kLeftThigh, kLeftShin, kLeftFoot,
     kRightThigh, kRightShin, kRightFoot, kLeftArm, kRightArm,
@@ -88,7 +92,7 @@ SkeletonWriter::Animation Spit(const SkeletonWriter::Skeleton& s)
 
 SkeletonWriter::Animation Walk(const SkeletonWriter::Skeleton& s)
 {
-    Anim a(s, "Walk", 30);
+    Anim a(s, "Walk", kStride);
     auto leg = [&](int thigh, int shin, int foot, float offset) {
         auto thighAngle = [=](float p) { return 0.5f * std::cos(kTwoPi * (p + offset)); };
         auto shinAngle = [=](float p) { return -0.8f * std::max(0.0f, -std::sin(kTwoPi * (p + offset))); };
@@ -104,7 +108,7 @@ SkeletonWriter::Animation Walk(const SkeletonWriter::Skeleton& s)
     });
     a.Cycle(kTail, 10, [](float p) { return Rot(0, -0.15f * std::sin(kTwoPi * p)); });
     a.Cycle(kNeck, 10, [](float p) { return Rot(0.05f * std::cos(2 * kTwoPi * p)); });
-    return a.Sound(0, Sound::Footstep).Sound(15, Sound::Footstep).Loop().Build();
+    return a.Sound(0, Sound::Footstep).Sound(kStride / 2, Sound::Footstep).Loop().Build();
 }
 
 }  // namespace

@@ -647,6 +647,48 @@ TEST_F(CreaturePoses, FootstepsFireWithAFootOnTheGround)
     }
 }
 
+// The game moves a walker at its speed and plays the walk at a rate it picks for that
+// speed; a foot on the ground must sweep back as far as the body travels meanwhile,
+// or the feet skate. A stance lasts half a stride, so over a whole cycle the foot's
+// reach along z should match half the distance travelled (in model units).
+TEST_F(CreaturePoses, StridesMatchTheGroundSpeed)
+{
+    struct Case {
+        int16_t type;
+        int anim;
+        int foot;
+        TQ3Point3D footOnJoint;
+        float speed, animRate, scale;  // as the game moves and plays it
+    };
+    const Case cases[] = {
+        {SKELETON_TYPE_DEINON, 1, 8, {}, 300, 300 * 0.005f, 0.5f},
+        {SKELETON_TYPE_REX, 1, 9, {}, 200, 200 * 0.005f, 1.2f},
+        {SKELETON_TYPE_DILOPH, 2, 8, {}, 380, 3.04f, 0.8f},
+        {SKELETON_TYPE_STEGO, 0, 6, {0, -22, 0}, 80, 0.5f, 1.4f},
+        {SKELETON_TYPE_TRICER, 0, 3, {0, -14, 0}, 240, 3.7914691f, 2.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(GetSkeletonName(c.type)) + " animation " + std::to_string(c.anim));
+        ObjNode* node = MakeAtOrigin(c.type);
+        ASSERT_NE(node, nullptr);
+        PoseAt(node, c.anim, 0);
+        const float length = node->Skeleton->AnimLength;
+        float minZ = 1e9f, maxZ = -1e9f;
+        for (int step = 0; step < 32; step++) {
+            PoseAt(node, c.anim, length * float(step) / 32);
+            TQ3Point3D foot;
+            FindPointOnJoint(node, c.foot, &c.footOnJoint, &foot);
+            minZ = std::min(minZ, foot.z);
+            maxZ = std::max(maxZ, foot.z);
+        }
+        const float travelled = c.speed * (length / (30 * c.animRate)) / c.scale;
+        const float ratio = (maxZ - minZ) / (travelled / 2);
+        EXPECT_GT(ratio, 0.8f) << "the feet skate forward";
+        EXPECT_LT(ratio, 1.25f) << "the feet slip backward";
+        DeleteObject(node);
+    }
+}
+
 class DeinonTeethFix : public GeneratedPackTest {};
 
 TEST_F(DeinonTeethFix, SharesDeinonsPositionsAndNormals)
