@@ -19,6 +19,10 @@ using namespace Rig;
 
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 
+// Ticks of one stride, chosen so a planted foot sweeps back as fast as the body moves:
+// the game plays the walk at 0.005 x its speed.
+constexpr int kStride = 14;
+
 // Joint numbers; the game relies on 0 (pelvis), 7 (head) and 16 (gun).
 enum : int {
     kPelvis, kTorso, kNeck, kTail, kTailTip, kLeftThigh, kLeftShin, kHead, kLeftFoot,
@@ -43,7 +47,9 @@ void BuildBody(Builder& b, bool visibleTeeth)
     b.Joint(kLeftArm, {-19, 14, -28}, "LeftForearm");
     b.Joint(kTorso, {16, 30, -24}, "RightArm");
     b.Joint(kRightArm, {19, 14, -28}, "RightForearm");
-    b.Joint(kRightForearm, {19, 8, -42}, "Gun");
+    // The gun never turns on its own, so its pivot can sit where the game's muzzle
+    // offset (0, 0, -65) lands on the barrel's end.
+    b.Joint(kRightForearm, {19, 7, -68 + 65}, "Gun");
 
     const int skin = b.Material(MakeSkinTexture(64, 0x40B048, 0x206828, 0xE8E070, 5, 0, 31));
     const int head = b.Material(MakeHeadTexture(64, 0x40B048, 0x802020, visibleTeeth));
@@ -72,12 +78,15 @@ void BuildBody(Builder& b, bool visibleTeeth)
     }
     b.Part(ivory, kLeftForearm, Spike({-18, 8, -43}, {-18, 5, -49}, 2));
 
-    // The gun along the right forearm, and the jetpack on the back above the hips.
+    // The gun along the right forearm, and the jetpack on the back above the hips. The
+    // game lights the jet flames at (+-10, 34, 37) on the pelvis, pointing down and
+    // back, so the two nozzles end there.
     b.Part(metal, kGun, Block({19, 6, -50}, {6, 7, 18}));
     b.Part(metal, kGun, Tube({19, 7, -58}, {19, 7, -68}, 2));
     b.Part(metal, kPelvis, Block({0, 25, 21}, {24, 30, 12}));
-    b.Part(metal, kPelvis, Tube({-8, 12, 24}, {-8, -4, 24}, 4));
-    b.Part(metal, kPelvis, Tube({8, 12, 24}, {8, -4, 24}, 4));
+    b.Part(metal, kPelvis, Block({0, 30, 8}, {16, 20, 16}));
+    b.Part(metal, kPelvis, Tube({-10, 39, 25}, {-10, 34, 37}, 4));
+    b.Part(metal, kPelvis, Tube({10, 39, 25}, {10, 34, 37}, 4));
 }
 
 // Knees of this raptor bend backward: a negative shin rotation lifts the foot behind.
@@ -102,7 +111,7 @@ SkeletonWriter::Animation Stand(const SkeletonWriter::Skeleton& s)
 // and the body bobs down at each foot contact.
 SkeletonWriter::Animation Walk(const SkeletonWriter::Skeleton& s)
 {
-    Anim a(s, "Walk", 24);
+    Anim a(s, "Walk", kStride);
     auto leg = [&](int thigh, int shin, int foot, float offset) {
         a.Cycle(thigh, 12, [=](float p) { return Rot(0.5f * std::cos(kTwoPi * (p + offset))); });
         a.Cycle(shin, 12, [=](float p) { return Rot(-0.8f * std::max(0.0f, -std::sin(kTwoPi * (p + offset)))); });
@@ -117,7 +126,7 @@ SkeletonWriter::Animation Walk(const SkeletonWriter::Skeleton& s)
     a.Cycle(kLeftArm, 12, [](float p) { return Rot(-0.3f * std::cos(kTwoPi * p)); });
     a.Cycle(kRightArm, 12, [](float p) { return Rot(0.3f * std::cos(kTwoPi * p)); });
     // Left foot lands at tick 0, the right one half a stride later.
-    return a.Sound(0, Sound::Footstep).Sound(12, Sound::Footstep).Loop().Build();
+    return a.Sound(0, Sound::Footstep).Sound(kStride / 2, Sound::Footstep).Loop().Build();
 }
 
 SkeletonWriter::Animation Flip(const SkeletonWriter::Skeleton& s)

@@ -16,6 +16,10 @@ using namespace Rig;
 
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 
+// Ticks of one stride, chosen so a planted foot sweeps back as fast as the body moves:
+// the game walks it at 380 with the walk at rate 3.04.
+constexpr int kStride = 18;
+
 enum : int {
     kPelvis, kNeck, kHead, kJaw, kTail, kTailTip, kLeftThigh, kLeftShin, kLeftFoot,
     kRightThigh, kRightShin, kRightFoot, kLeftArm, kRightArm,
@@ -25,7 +29,9 @@ void BuildBody(Builder& b)
 {
     b.Joint(-1, {0, 58, 0}, "Pelvis");
     b.Joint(kPelvis, {0, 68, -36}, "Neck");
-    b.Joint(kNeck, {0, 84, -68}, "Head");
+    // The game spits from (0, 15, -40) on the head joint, so its pivot sits low in the
+    // back of the head, where that point falls at the snout's tip over the mouth.
+    b.Joint(kNeck, {0, 71, -62}, "Head");
     b.Joint(kHead, {0, 80, -72}, "Jaw");
     b.Joint(kPelvis, {0, 58, 24}, "Tail");
     b.Joint(kTail, {0, 55, 68}, "TailTip");
@@ -86,11 +92,14 @@ SkeletonWriter::Animation Spit(const SkeletonWriter::Skeleton& s)
 
 SkeletonWriter::Animation Walk(const SkeletonWriter::Skeleton& s)
 {
-    Anim a(s, "Walk", 30);
+    Anim a(s, "Walk", kStride);
     auto leg = [&](int thigh, int shin, int foot, float offset) {
-        a.Cycle(thigh, 10, [=](float p) { return Rot(0.5f * std::cos(kTwoPi * (p + offset))); });
-        a.Cycle(shin, 10, [=](float p) { return Rot(-0.8f * std::max(0.0f, -std::sin(kTwoPi * (p + offset)))); });
-        a.Cycle(foot, 10, [=](float p) { return Rot(0.35f * std::max(0.0f, -std::sin(kTwoPi * (p + offset)))); });
+        auto thighAngle = [=](float p) { return 0.5f * std::cos(kTwoPi * (p + offset)); };
+        auto shinAngle = [=](float p) { return -0.8f * std::max(0.0f, -std::sin(kTwoPi * (p + offset))); };
+        a.Cycle(thigh, 10, [=](float p) { return Rot(thighAngle(p)); });
+        a.Cycle(shin, 10, [=](float p) { return Rot(shinAngle(p)); });
+        // The foot stays level, so the toes of the leg behind do not dig into the ground.
+        a.Cycle(foot, 10, [=](float p) { return Rot(-thighAngle(p) - shinAngle(p)); });
     };
     leg(kLeftThigh, kLeftShin, kLeftFoot, 0);
     leg(kRightThigh, kRightShin, kRightFoot, 0.5f);
@@ -99,7 +108,7 @@ SkeletonWriter::Animation Walk(const SkeletonWriter::Skeleton& s)
     });
     a.Cycle(kTail, 10, [](float p) { return Rot(0, -0.15f * std::sin(kTwoPi * p)); });
     a.Cycle(kNeck, 10, [](float p) { return Rot(0.05f * std::cos(2 * kTwoPi * p)); });
-    return a.Sound(0, Sound::Footstep).Sound(15, Sound::Footstep).Loop().Build();
+    return a.Sound(0, Sound::Footstep).Sound(kStride / 2, Sound::Footstep).Loop().Build();
 }
 
 }  // namespace

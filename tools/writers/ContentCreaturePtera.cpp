@@ -1,5 +1,9 @@
 // Ptera: a flyer 80 tall from talons to crest with a 140 wingspan, origin at the body
 // centre; joint 3 holds the feet that carry the rock.
+//
+// The game hangs the carried rock at (10, -10, 80) in joint 3's frame. So that this
+// point falls between the talons, joint 3's pivot sits well ahead of and below the body
+// and the joint itself never turns; the legs swing through its parent, a hip joint.
 #include "writers/ContentCreatureRig.h"
 #include "writers/ContentCreatures.h"
 #include "writers/ContentTextures.h"
@@ -15,18 +19,24 @@ using namespace Rig;
 
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 
-enum : int { kBody, kLeftWing, kRightWing, kFeet, kLeftWingTip, kRightWingTip, kHead, kTail };
+enum : int { kBody, kLeftWing, kRightWing, kFeet, kLeftWingTip, kRightWingTip, kHead, kTail, kHips };
+
+// Where the rock rides (between the talons) and the game's offset of it on joint 3.
+constexpr TQ3Point3D kRockCentre{0, -52, 6};
+constexpr TQ3Vector3D kRockOnFeet{10, -10, 80};
 
 void BuildBody(Builder& b)
 {
     b.Joint(-1, {0, 0, 0}, "Body");
     b.Joint(kBody, {-8, 4, -4}, "LeftWing");
     b.Joint(kBody, {8, 4, -4}, "RightWing");
-    b.Joint(kBody, {0, -8, 6}, "Feet");
+    b.Joint(kHips, {kRockCentre.x - kRockOnFeet.x, kRockCentre.y - kRockOnFeet.y, kRockCentre.z - kRockOnFeet.z},
+            "Feet");
     b.Joint(kLeftWing, {-38, 4, -2}, "LeftWingTip");
     b.Joint(kRightWing, {38, 4, -2}, "RightWingTip");
     b.Joint(kBody, {0, 8, -20}, "Head");
     b.Joint(kBody, {0, 0, 20}, "Tail");
+    b.Joint(kBody, {0, -8, 6}, "Hips");
 
     const int skin = b.Material(MakeSkinTexture(64, 0x9060C0, 0x503080, 0xF0D8F0, 0, 10, 61));
     const int wing = b.Material(MakeStripesTexture(64, 0xE08040, 0xC04830, 5));
@@ -68,7 +78,7 @@ SkeletonWriter::Animation Cruise(const SkeletonWriter::Skeleton& s)
 {
     Anim a(s, "Cruise", 24);
     Beat(a, 0.7f, 3);
-    a.Keys(kFeet, {{0, Rot(-1.0f)}});  // talons trail behind in flight
+    a.Keys(kHips, {{0, Rot(-1.0f)}});  // talons trail behind in flight
     return a.Sound(0, Sound::WingFlap).Loop().Build();
 }
 
@@ -80,7 +90,7 @@ SkeletonWriter::Animation Dive(const SkeletonWriter::Skeleton& s)
     a.Keys(kRightWing, {{0, Rot(0, -1.1f, 0.2f)}, {10, Rot(0, -1.15f, 0.25f)}, {20, Rot(0, -1.1f, 0.2f)}});
     a.Keys(kLeftWingTip, {{0, Rot(0, 0.6f)}}).Keys(kRightWingTip, {{0, Rot(0, -0.6f)}});
     a.Keys(kBody, {{0, Rot(-0.5f)}, {10, Rot(-0.55f)}, {20, Rot(-0.5f)}});
-    a.Keys(kFeet, {{0, Rot(-1.2f)}});
+    a.Keys(kHips, {{0, Rot(-1.2f)}});
     return a.Loop().Build();
 }
 
@@ -88,7 +98,7 @@ SkeletonWriter::Animation Carry(const SkeletonWriter::Skeleton& s)
 {
     Anim a(s, "Carry", 36);
     Beat(a, 0.85f, 4);
-    a.Keys(kFeet, {{0, Rot(0.1f)}, {18, Rot(0.2f)}, {36, Rot(0.1f)}});
+    a.Keys(kHips, {{0, Rot(0.1f)}, {18, Rot(0.2f)}, {36, Rot(0.1f)}});
     return a.Sound(0, Sound::WingFlap).Loop().Build();
 }
 

@@ -17,6 +17,10 @@ using namespace Rig;
 
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 
+// Ticks of one stride, chosen so a planted foot sweeps back as fast as the body moves:
+// the game plays the stalk at 0.005 x its speed.
+constexpr int kStride = 16;
+
 enum : int {
     kPelvis, kChest, kNeck, kHead, kJaw, kTail, kTailTip, kLeftThigh, kLeftShin, kLeftFoot,
     kRightThigh, kRightShin, kRightFoot, kLeftArm, kRightArm,
@@ -79,11 +83,14 @@ SkeletonWriter::Animation Stand(const SkeletonWriter::Skeleton& s)
 // A slow heavy stride; the body dips and the tail swings against the legs.
 SkeletonWriter::Animation Stalk(const SkeletonWriter::Skeleton& s)
 {
-    Anim a(s, "Stalk", 36);
+    Anim a(s, "Stalk", kStride);
     auto leg = [&](int thigh, int shin, int foot, float offset) {
-        a.Cycle(thigh, 12, [=](float p) { return Rot(0.45f * std::cos(kTwoPi * (p + offset))); });
-        a.Cycle(shin, 12, [=](float p) { return Rot(-0.7f * std::max(0.0f, -std::sin(kTwoPi * (p + offset)))); });
-        a.Cycle(foot, 12, [=](float p) { return Rot(0.3f * std::max(0.0f, -std::sin(kTwoPi * (p + offset)))); });
+        auto thighAngle = [=](float p) { return 0.45f * std::cos(kTwoPi * (p + offset)); };
+        auto shinAngle = [=](float p) { return -0.7f * std::max(0.0f, -std::sin(kTwoPi * (p + offset))); };
+        a.Cycle(thigh, 12, [=](float p) { return Rot(thighAngle(p)); });
+        a.Cycle(shin, 12, [=](float p) { return Rot(shinAngle(p)); });
+        // The foot stays level, so the toes of the leg behind do not dig into the ground.
+        a.Cycle(foot, 12, [=](float p) { return Rot(-thighAngle(p) - shinAngle(p)); });
     };
     leg(kLeftThigh, kLeftShin, kLeftFoot, 0);
     leg(kRightThigh, kRightShin, kRightFoot, 0.5f);
@@ -92,7 +99,7 @@ SkeletonWriter::Animation Stalk(const SkeletonWriter::Skeleton& s)
     });
     a.Cycle(kTail, 12, [](float p) { return Rot(0, -0.18f * std::sin(kTwoPi * p)); });
     a.Cycle(kNeck, 12, [](float p) { return Rot(0.06f * std::cos(2 * kTwoPi * p), 0.1f * std::sin(kTwoPi * p)); });
-    return a.Sound(0, Sound::HeavyFootstep).Sound(18, Sound::HeavyFootstep).Loop().Build();
+    return a.Sound(0, Sound::HeavyFootstep).Sound(kStride / 2, Sound::HeavyFootstep).Loop().Build();
 }
 
 // Crouch with the jaws opening, then spring forward at tick 16; the leap pose holds.

@@ -16,6 +16,10 @@ using namespace Rig;
 
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 
+// Ticks of one stride, chosen so a planted foot sweeps back as fast as the body moves:
+// the game walks it at 80 with the walk at rate 0.5.
+constexpr int kStride = 20;
+
 enum : int {
     kBody, kNeck, kHead, kTail, kTailTip, kFrontLeftLeg, kFrontLeftShin, kFrontRightLeg, kFrontRightShin,
     kBackLeftLeg, kBackLeftShin, kBackRightLeg, kBackRightShin,
@@ -88,7 +92,7 @@ void BuildBody(Builder& b)
 // Diagonal pairs step together: front-left with back-right, then the other pair.
 SkeletonWriter::Animation Walk(const SkeletonWriter::Skeleton& s, const char* name)
 {
-    Anim a(s, name, 40);
+    Anim a(s, name, kStride);
     for (const LegJoints& l : kLegs) {
         const bool firstPair = (l.x < 0) == (l.z < 0);
         const float offset = firstPair ? 0.0f : 0.5f;
@@ -100,7 +104,7 @@ SkeletonWriter::Animation Walk(const SkeletonWriter::Skeleton& s, const char* na
     });
     a.Cycle(kTail, 10, [](float p) { return Rot(0, -0.2f * std::sin(kTwoPi * p)); });
     a.Cycle(kNeck, 10, [](float p) { return Rot(0.05f * std::cos(2 * kTwoPi * p), 0.08f * std::sin(kTwoPi * p)); });
-    return a.Sound(0, Sound::HeavyFootstep).Sound(20, Sound::HeavyFootstep).Loop().Build();
+    return a.Sound(0, Sound::HeavyFootstep).Sound(kStride / 2, Sound::HeavyFootstep).Loop().Build();
 }
 
 // Head down to the ground, cropping, and back up.

@@ -15,6 +15,10 @@ using namespace Rig;
 
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 
+// Ticks of one stride, chosen so a planted foot sweeps back as fast as the body moves:
+// the game charges at 240 with the gallop at rate 3.79.
+constexpr int kStride = 32;
+
 enum : int { kBody, kHead, kTail, kFrontLeftLeg, kFrontRightLeg, kBackLeftLeg, kBackRightLeg };
 
 struct Leg {
@@ -60,7 +64,7 @@ void BuildBody(Builder& b)
 // A gallop: the diagonal pairs swing in opposition, head low and bobbing.
 SkeletonWriter::Animation Charge(const SkeletonWriter::Skeleton& s)
 {
-    Anim a(s, "Charge", 16);
+    Anim a(s, "Charge", kStride);
     for (const Leg& l : kLegs) {
         const float offset = (l.x < 0) == (l.z < 0) ? 0.0f : 0.5f;
         a.Cycle(l.joint, 8, [=](float p) { return Rot(0.6f * std::cos(kTwoPi * (p + offset))); });
@@ -68,7 +72,7 @@ SkeletonWriter::Animation Charge(const SkeletonWriter::Skeleton& s)
     a.Cycle(kBody, 8, [](float p) { return RotMove(0.04f * std::sin(kTwoPi * p), 0, 0, 0, 2 * std::fabs(std::sin(kTwoPi * p)), 0); });
     a.Cycle(kHead, 8, [](float p) { return Rot(-0.15f + 0.08f * std::sin(kTwoPi * p)); });
     a.Cycle(kTail, 8, [](float p) { return Rot(0, 0.2f * std::sin(kTwoPi * p)); });
-    return a.Sound(0, Sound::HeavyFootstep).Sound(8, Sound::HeavyFootstep).Loop().Build();
+    return a.Sound(0, Sound::HeavyFootstep).Sound(kStride / 2, Sound::HeavyFootstep).Loop().Build();
 }
 
 SkeletonWriter::Animation Wait(const SkeletonWriter::Skeleton& s)

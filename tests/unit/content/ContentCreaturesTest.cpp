@@ -411,6 +411,284 @@ TEST_F(CreatureGaits, LegsAlternateAndTheBodyBobs)
     }
 }
 
+// Points the game computes on joints with fixed offsets must land on the matching
+// part of the art: the rock in the flyer's talons, the jet flames at the jetpack's
+// nozzles, shots at the gun's muzzle, the venom at the spitter's mouth.
+class CreaturePoses : public ContentCreatures {
+protected:
+    // A skeleton object at the origin, unscaled and unturned, so world space is model
+    // space.
+    static ObjNode* MakeAtOrigin(int16_t type)
+    {
+        Load(type);
+        gPlayerPosition = {1e6f, 0, 1e6f};
+        NewObjectDefinition newObj{};
+        newObj.type = uint8_t(type);
+        newObj.animNum = 0;
+        newObj.flags = STATUS_HIDDEN;
+        newObj.slot = 50;
+        newObj.scale = 1.0f;
+        return MakeNewSkeletonObject(&newObj);
+    }
+
+    static void PoseAt(ObjNode* node, int anim, float tick)
+    {
+        SetSkeletonAnim(node->Skeleton, anim);
+        node->Skeleton->AnimTime = tick;
+        UpdateJointPoses(node->Skeleton);
+        UpdateSkinnedGeometry(node);
+    }
+
+    // The skinned positions of the points a joint owns.
+    static std::vector<TQ3Point3D> SkinnedPoints(const ObjNode* node, int joint)
+    {
+        const SkeletonDefinition& def = *node->Skeleton->Definition;
+        std::vector<TQ3Point3D> points;
+        for (int k = 0; k < def.Bones[joint].numPoints; k++) {
+            const DecomposedPoint& p = def.decomposedPointList[def.Bones[joint].pointList[k]];
+            points.push_back(node->MeshList[p.meshIndex[0]]->points[p.pointIndex[0]]);
+        }
+        return points;
+    }
+
+    static float NearestDistance(const std::vector<TQ3Point3D>& points, TQ3Point3D q)
+    {
+        float best = 1e9f;
+        for (const TQ3Point3D& p : points)
+            best = std::min(best, std::hypot(p.x - q.x, p.y - q.y, p.z - q.z));
+        return best;
+    }
+
+    static float LowestY(const std::vector<TQ3Point3D>& points)
+    {
+        float lowest = 1e9f;
+        for (const TQ3Point3D& p : points)
+            lowest = std::min(lowest, p.y);
+        return lowest;
+    }
+
+    // Tick of the first event of the type and value in an animation, or -1.
+    static int EventTick(const SkeletonDefinition& def, int anim, uint8_t type, uint8_t value)
+    {
+        for (int e = 0; e < def.NumAnimEvents[anim]; e++)
+            if (def.AnimEventsList[anim][e].type == type && def.AnimEventsList[anim][e].value == value)
+                return def.AnimEventsList[anim][e].time;
+        return -1;
+    }
+};
+
+TEST_F(CreaturePoses, GamePointsOnJointsLandOnTheArt)
+{
+    struct Case {
+        const char* what;
+        int16_t type;
+        int anim;
+        float tick;
+        int joint;
+        TQ3Point3D offset;
+        int partJoint;      // the joint whose points should be at the game's point
+        float maxDistance;
+    };
+    const Case cases[] = {
+        // The rock (radius 12 at the flyer's rock scale) rides in the talons.
+        {"rock, carry start", SKELETON_TYPE_PTERA, 2, 0, 3, {10, -10, 80}, 3, 14},
+        {"rock, carry middle", SKELETON_TYPE_PTERA, 2, 18, 3, {10, -10, 80}, 3, 14},
+        {"left jet flame", SKELETON_TYPE_DEINON, 10, 0, 0, {10, 34, 37}, 0, 5},
+        {"right jet flame", SKELETON_TYPE_DEINON, 10, 15, 0, {-10, 34, 37}, 0, 5},
+        {"jet smoke", SKELETON_TYPE_DEINON, 10, 0, 0, {0, 39, 55}, 0, 22},
+        {"muzzle, stand", SKELETON_TYPE_DEINON, 0, 0, 16, {0, 0, -65}, 16, 5},
+        {"muzzle, jetpack", SKELETON_TYPE_DEINON, 10, 15, 16, {0, 0, -65}, 16, 5},
+        {"venom, spit starts", SKELETON_TYPE_DILOPH, 1, 14, 2, {0, 15, -40}, 2, 8},
+        {"venom, spit ends", SKELETON_TYPE_DILOPH, 1, 28, 2, {0, 15, -40}, 2, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ObjNode* node = MakeAtOrigin(c.type);
+        ASSERT_NE(node, nullptr);
+        PoseAt(node, c.anim, c.tick);
+        TQ3Point3D point;
+        FindPointOnJoint(node, c.joint, &c.offset, &point);
+        EXPECT_LE(NearestDistance(SkinnedPoints(node, c.partJoint), point), c.maxDistance)
+            << "point (" << point.x << ", " << point.y << ", " << point.z << ")";
+        DeleteObject(node);
+    }
+}
+
+// The carried rock hangs below the flyer's body, not beside or behind it.
+TEST_F(CreaturePoses, PteraCarriesTheRockBelowItsBody)
+{
+    ObjNode* node = MakeAtOrigin(SKELETON_TYPE_PTERA);
+    ASSERT_NE(node, nullptr);
+    const TQ3Point3D offset{10, -10, 80};
+    for (float tick : {0.0f, 9.0f, 18.0f, 27.0f}) {
+        PoseAt(node, 2, tick);
+        TQ3Point3D rock;
+        FindPointOnJoint(node, 3, &offset, &rock);
+        EXPECT_LT(rock.y, -20) << "tick " << tick;
+        EXPECT_LT(std::fabs(rock.z), 25) << "tick " << tick;
+        EXPECT_LT(std::fabs(rock.x), 15) << "tick " << tick;
+    }
+    DeleteObject(node);
+}
+
+// The pick-up flag fires when the jaws' pick-up point is down at the ground, with the
+// feet still on it.
+TEST_F(CreaturePoses, DeinonPicksUpWithItsJawsAtTheGround)
+{
+    constexpr int kPickUp = 7, kHead = 7;
+    ObjNode* node = MakeAtOrigin(SKELETON_TYPE_DEINON);
+    ASSERT_NE(node, nullptr);
+    const SkeletonDefinition& def = *node->Skeleton->Definition;
+    PoseAt(node, 0, 0);
+    float ground = 1e9f;
+    for (int m = 0; m < node->NumMeshes; m++)
+        for (int i = 0; i < node->MeshList[m]->numPoints; i++)
+            ground = std::min(ground, node->MeshList[m]->points[i].y);
+
+    const int flagTick = EventTick(def, kPickUp, ANIMEVENT_TYPE_SETFLAG, 0);
+    ASSERT_GE(flagTick, 0);
+    const TQ3Point3D jaws{0, 0, -30};
+    float lowest = 1e9f, atFlag = 0;
+    for (int tick = 0; tick <= int(node->Skeleton->AnimLength); tick++) {
+        PoseAt(node, kPickUp, float(tick));
+        TQ3Point3D p;
+        FindPointOnJoint(node, kHead, &jaws, &p);
+        lowest = std::min(lowest, p.y);
+        if (tick == flagTick) {
+            atFlag = p.y;
+            EXPECT_LT(p.z, -20) << "in front of the feet";
+            for (int foot : {8, 11})
+                EXPECT_NEAR(LowestY(SkinnedPoints(node, foot)), ground, 10) << "foot joint " << foot;
+        }
+    }
+    EXPECT_LT(atFlag - ground, 20);
+    EXPECT_LT(atFlag - lowest, 3) << "the flag fires at the lowest reach";
+    DeleteObject(node);
+}
+
+// Flag timings the game's handlers are tuned to: the exit rise about a second in, the
+// spit live for about half a second from its start, the pounce as the body leaps.
+TEST_F(CreaturePoses, FlagEventsFireAtTheTimesTheGameExpects)
+{
+    const SkeletonDefinition& deinon = Load(SKELETON_TYPE_DEINON);
+    const int exitFlag = EventTick(deinon, 14, ANIMEVENT_TYPE_SETFLAG, 0);
+    EXPECT_GE(exitFlag, 25);
+    EXPECT_LE(exitFlag, 35);
+
+    const SkeletonDefinition& diloph = Load(SKELETON_TYPE_DILOPH);
+    const int spitSet = EventTick(diloph, 1, ANIMEVENT_TYPE_SETFLAG, 0);
+    const int spitClear = EventTick(diloph, 1, ANIMEVENT_TYPE_CLEARFLAG, 0);
+    ASSERT_GE(spitSet, 0);
+    EXPECT_GE(spitClear - spitSet, 12);
+    EXPECT_LE(spitClear - spitSet, 18);
+    EXPECT_EQ(EventTick(diloph, 1, ANIMEVENT_TYPE_PLAYSOUND, kSpitAttack), spitSet);
+
+    ObjNode* rex = MakeAtOrigin(SKELETON_TYPE_REX);
+    ASSERT_NE(rex, nullptr);
+    const int leap = EventTick(*rex->Skeleton->Definition, 2, ANIMEVENT_TYPE_SETFLAG, 0);
+    ASSERT_GE(leap, 2);
+    auto pelvisY = [&](float tick) {
+        PoseAt(rex, 2, tick);
+        TQ3Point3D p;
+        FindJointCoord(rex, 0, &p);
+        return p.y;
+    };
+    EXPECT_GT(pelvisY(float(leap) + 2), pelvisY(float(leap) - 2)) << "the body springs up at the leap";
+    // The pounce neither stops nor loops: the game lands it on the ground, and a stop
+    // while airborne would drop it back to standing in mid-leap.
+    const SkeletonDefinition& rexDef = *rex->Skeleton->Definition;
+    for (int e = 0; e < rexDef.NumAnimEvents[2]; e++) {
+        EXPECT_NE(rexDef.AnimEventsList[2][e].type, ANIMEVENT_TYPE_STOP);
+        EXPECT_NE(rexDef.AnimEventsList[2][e].type, ANIMEVENT_TYPE_LOOP);
+    }
+    DeleteObject(rex);
+}
+
+// Footstep sounds fire as a foot comes down: at each footstep event of a walk, the
+// lowest foot is at the ground (the lowest point of the standing model).
+TEST_F(CreaturePoses, FootstepsFireWithAFootOnTheGround)
+{
+    struct Case {
+        int16_t type;
+        int anim;
+        std::vector<int> feet;
+    };
+    const Case cases[] = {
+        {SKELETON_TYPE_DEINON, 1, {8, 11}}, {SKELETON_TYPE_REX, 1, {9, 12}},
+        {SKELETON_TYPE_DILOPH, 2, {8, 11}}, {SKELETON_TYPE_STEGO, 0, {6, 8, 10, 12}},
+        {SKELETON_TYPE_STEGO, 2, {6, 8, 10, 12}}, {SKELETON_TYPE_TRICER, 0, {3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(GetSkeletonName(c.type)) + " animation " + std::to_string(c.anim));
+        ObjNode* node = MakeAtOrigin(c.type);
+        ASSERT_NE(node, nullptr);
+        const SkeletonDefinition& def = *node->Skeleton->Definition;
+        float ground = 1e9f;
+        PoseAt(node, c.anim, 0);
+        for (int m = 0; m < def.numDecomposedPoints; m++)
+            ground = std::min(ground, def.decomposedPointList[m].position.y);
+        for (int e = 0; e < def.NumAnimEvents[c.anim]; e++) {
+            const AnimEvent& event = def.AnimEventsList[c.anim][e];
+            if (event.type != ANIMEVENT_TYPE_PLAYSOUND)
+                continue;
+            PoseAt(node, c.anim, float(event.time));
+            float lowest = 1e9f;
+            for (int foot : c.feet)
+                lowest = std::min(lowest, LowestY(SkinnedPoints(node, foot)));
+            EXPECT_NEAR(lowest, ground, 4) << "footstep at tick " << event.time;
+        }
+        // And no foot sinks into the ground anywhere in the stride.
+        for (int tick = 0; tick <= int(node->Skeleton->AnimLength); tick++) {
+            PoseAt(node, c.anim, float(tick));
+            for (int foot : c.feet)
+                EXPECT_GT(LowestY(SkinnedPoints(node, foot)), ground - 4) << "foot " << foot << " at tick " << tick;
+        }
+        DeleteObject(node);
+    }
+}
+
+// The game moves a walker at its speed and plays the walk at a rate it picks for that
+// speed; a foot on the ground must sweep back as far as the body travels meanwhile,
+// or the feet skate. A stance lasts half a stride, so over a whole cycle the foot's
+// reach along z should match half the distance travelled (in model units).
+TEST_F(CreaturePoses, StridesMatchTheGroundSpeed)
+{
+    struct Case {
+        int16_t type;
+        int anim;
+        int foot;
+        TQ3Point3D footOnJoint;
+        float speed, animRate, scale;  // as the game moves and plays it
+    };
+    const Case cases[] = {
+        {SKELETON_TYPE_DEINON, 1, 8, {}, 300, 300 * 0.005f, 0.5f},
+        {SKELETON_TYPE_REX, 1, 9, {}, 200, 200 * 0.005f, 1.2f},
+        {SKELETON_TYPE_DILOPH, 2, 8, {}, 380, 3.04f, 0.8f},
+        {SKELETON_TYPE_STEGO, 0, 6, {0, -22, 0}, 80, 0.5f, 1.4f},
+        {SKELETON_TYPE_TRICER, 0, 3, {0, -14, 0}, 240, 3.7914691f, 2.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(GetSkeletonName(c.type)) + " animation " + std::to_string(c.anim));
+        ObjNode* node = MakeAtOrigin(c.type);
+        ASSERT_NE(node, nullptr);
+        PoseAt(node, c.anim, 0);
+        const float length = node->Skeleton->AnimLength;
+        float minZ = 1e9f, maxZ = -1e9f;
+        for (int step = 0; step < 32; step++) {
+            PoseAt(node, c.anim, length * float(step) / 32);
+            TQ3Point3D foot;
+            FindPointOnJoint(node, c.foot, &c.footOnJoint, &foot);
+            minZ = std::min(minZ, foot.z);
+            maxZ = std::max(maxZ, foot.z);
+        }
+        const float travelled = c.speed * (length / (30 * c.animRate)) / c.scale;
+        const float ratio = (maxZ - minZ) / (travelled / 2);
+        EXPECT_GT(ratio, 0.8f) << "the feet skate forward";
+        EXPECT_LT(ratio, 1.25f) << "the feet slip backward";
+        DeleteObject(node);
+    }
+}
+
 class DeinonTeethFix : public GeneratedPackTest {};
 
 TEST_F(DeinonTeethFix, SharesDeinonsPositionsAndNormals)
