@@ -48,39 +48,21 @@ Mesh Orient(Mesh mesh, TQ3Vector3D axis, TQ3Point3D origin)
     return mesh;
 }
 
-struct RGB {
-    float r, g, b;
-};
+using RGB = TexelRGB;
 
-RGB Unpack(uint32_t rgb)
-{
-    return {float((rgb >> 16) & 0xFF) / 255, float((rgb >> 8) & 0xFF) / 255, float(rgb & 0xFF) / 255};
-}
-
+// Clamped: the skin patterns push t past both ends on purpose.
 RGB Mix(RGB a, RGB b, float t)
 {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+    return MixRGB(a, b, std::clamp(t, 0.0f, 1.0f));
 }
 
-// A square RGB 5-5-5 texture; shade gets texel coordinates scaled to 0..1.
+// A square texture; shade gets texel coordinates scaled to 0..1.
 template <typename Shade>
-ThreeDMF::Texture FillTexture(uint32_t size, Shade shade)
+ThreeDMF::Texture FillTextureUV(uint32_t size, Shade shade)
 {
-    ThreeDMF::Texture texture;
-    texture.width = size;
-    texture.height = size;
-    texture.pixelType = 2;
-    texture.pixels.reserve(size_t(size) * size * 2);
-    for (uint32_t y = 0; y < size; y++) {
-        for (uint32_t x = 0; x < size; x++) {
-            const RGB c = shade((float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size));
-            const uint16_t texel = PackRGB555(c.r, c.g, c.b);
-            texture.pixels.push_back(uint8_t(texel >> 8));
-            texture.pixels.push_back(uint8_t(texel));
-        }
-    }
-    return texture;
+    return FillTexture(size, [&](uint32_t x, uint32_t y) {
+        return shade((float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size));
+    });
 }
 
 }  // namespace
@@ -135,7 +117,7 @@ Mesh MirrorX(Mesh mesh)
 ThreeDMF::Texture MakeSkinTexture(uint32_t size, uint32_t base, uint32_t marks, uint32_t belly, int stripes,
                                   int spots, uint32_t seed)
 {
-    const RGB a = Unpack(base), m = Unpack(marks), b = Unpack(belly);
+    const RGB a = UnpackRGB(base), m = UnpackRGB(marks), b = UnpackRGB(belly);
     Random random(seed);
     struct Spot {
         float x, y, r;
@@ -143,7 +125,7 @@ ThreeDMF::Texture MakeSkinTexture(uint32_t size, uint32_t base, uint32_t marks, 
     std::vector<Spot> list;
     for (int i = 0; i < spots; i++)
         list.push_back({random.Range(0, 1), random.Range(0.05f, 0.6f), random.Range(0.04f, 0.09f)});
-    return FillTexture(size, [&](float u, float v) {
+    return FillTextureUV(size, [&](float u, float v) {
         RGB c = a;
         if (stripes > 0) {
             // Bands across the body that taper toward the belly.
@@ -162,10 +144,10 @@ ThreeDMF::Texture MakeSkinTexture(uint32_t size, uint32_t base, uint32_t marks, 
 
 ThreeDMF::Texture MakeHeadTexture(uint32_t size, uint32_t skin, uint32_t mouth, bool teeth)
 {
-    const RGB s = Unpack(skin), m = Unpack(mouth), white{0.97f, 0.95f, 0.85f};
+    const RGB s = UnpackRGB(skin), m = UnpackRGB(mouth), white{0.97f, 0.95f, 0.85f};
     constexpr float kTop = 0.44f, kBottom = 0.56f;
     constexpr int kTeeth = 10;
-    return FillTexture(size, [&](float u, float v) {
+    return FillTextureUV(size, [&](float u, float v) {
         if (v < kTop || v > kBottom)
             return Mix(s, RGB{s.r * 0.7f, s.g * 0.7f, s.b * 0.7f}, std::fabs(v - 0.5f) * 1.6f);
         if (!teeth)
