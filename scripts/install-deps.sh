@@ -6,7 +6,9 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libsdl2-dev libgl-dev libgl1-mesa-dev libgl1-mesa-dri
           libgtest-dev googletest libbenchmark-dev)
 if [ "${1:-build}" = test ]; then
-  packages+=(xvfb xdotool x11-utils imagemagick ffmpeg sox)
+  # xfonts-base: Xvfb recommends the core X fonts and SDL's message boxes need them;
+  # we skip recommends, so they are named here.
+  packages+=(xvfb xfonts-base xdotool x11-utils imagemagick ffmpeg sox)
 fi
 
 missing=()

@@ -19,12 +19,24 @@ char gFatalAlert2Text[1024];
 char gOpenGLErrorText[1024];
 bool gCleanQuitTeardownDone = false;
 
-void ShowSDLMessageBox(uint32_t flags, const char* title, const char* text)
+int ShowSDLMessageBox(uint32_t flags, const char* title, const char* text)
 {
-    SDL_ShowSimpleMessageBox(flags, title, text, nullptr);
+    return SDL_ShowSimpleMessageBox(flags, title, text, nullptr);
 }
 
 MessageBoxFunc gMessageBox = ShowSDLMessageBox;
+
+// Without a usable display (no X fonts, no video driver) SDL cannot show the box.
+// The message must still reach the player, so it goes to stderr with SDL's reason;
+// the caller then carries on (or quits) as if the box had been dismissed.
+void ShowBox(uint32_t flags, const char* title, const char* text)
+{
+    if (gMessageBox(flags, title, text) < 0) {
+        std::fprintf(stderr, "Gorvalix: could not show the message box \"%s\" (%s): %s\n", title,
+                     SDL_GetError(), text);
+        std::fflush(stderr);
+    }
+}
 
 // Prints the console line, then shows the box with the game window out of its way.
 void Report(const char* linePrefix, const char* lineText, uint32_t flags, const char* title, const char* text)
@@ -32,7 +44,7 @@ void Report(const char* linePrefix, const char* lineText, uint32_t flags, const 
     std::printf("%s%s\n", linePrefix, lineText);
     std::fflush(stdout);
     HideGameWindow();
-    gMessageBox(flags, title, text);
+    ShowBox(flags, title, text);
 }
 
 }  // namespace
@@ -44,7 +56,7 @@ void SetMessageBoxFunc(MessageBoxFunc func)
 
 void ShowMessageBox(uint32_t flags, const char* title, const char* text)
 {
-    gMessageBox(flags, title, text);
+    ShowBox(flags, title, text);
 }
 
 void DoAlert(const char* message)
@@ -73,7 +85,7 @@ void DoAssert(const char* expression, const char* function, int32_t line)
     std::fflush(stdout);
     std::snprintf(gAssertText, sizeof gAssertText, "%s\n%s:%d", expression, function, line);
     HideGameWindow();
-    gMessageBox(SDL_MESSAGEBOX_ERROR, "Gorvalix: Assertion Failed!", gAssertText);
+    ShowBox(SDL_MESSAGEBOX_ERROR, "Gorvalix: Assertion Failed!", gAssertText);
     Mirel::ThrowQuitRequest();
 }
 

@@ -18,7 +18,9 @@ void ShowSystemErr_NonFatal(int32_t err);
 
 // Every message box of the program goes through this seam, so that tests can
 // capture title, text and flags without a window. The box has no parent window.
-using MessageBoxFunc = void (*)(uint32_t flags, const char* title, const char* text);
+// The function returns 0 once the box was shown and dismissed, negative when no box
+// could be shown; the program then goes on exactly as after a dismissed box.
+using MessageBoxFunc = int (*)(uint32_t flags, const char* title, const char* text);
 void SetMessageBoxFunc(MessageBoxFunc func);  // null restores SDL's message box
 void ShowMessageBox(uint32_t flags, const char* title, const char* text);
 

@@ -70,3 +70,18 @@ void RotateOnTerrain(ObjNode* theNode, float sideDist, float frontDist)
         }
     }
 }
+
+uint16_t GetTileAttribs(int32_t /*x*/, int32_t /*z*/)
+{
+    return 0;
+}
+
+uint16_t GetPathTileNum(int32_t /*x*/, int32_t /*z*/)
+{
+    return 0;
+}
+
+uint16_t GetTileWallBits(int32_t /*row*/, int32_t /*col*/)
+{
+    return 0;
+}

@@ -21,3 +21,11 @@ float GetTerrainHeightSmooth(float x, float z);
 // Builds the node's BaseTransformMatrix so that it lies on the slope around gCoord,
 // sampling sideDist to the sides and frontDist ahead and behind.
 void RotateOnTerrain(ObjNode* theNode, float sideDist, float frontDist);
+
+// Attribute flags of the tile under a world point; 0 off the map.
+uint16_t GetTileAttribs(int32_t x, int32_t z);
+// Path code (low 12 bits of the path layer) under a world point; 0 off the map.
+uint16_t GetPathTileNum(int32_t x, int32_t z);
+// 4-bit wall mask of tile (row, col): 1 blocks entering towards +z, 2 towards -z,
+// 4 towards +x, 8 towards -x.
+uint16_t GetTileWallBits(int32_t row, int32_t col);

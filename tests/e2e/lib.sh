@@ -4,7 +4,31 @@
 
 set -u
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  e2e_game_report >&2
+  exit 1
+}
+
+# Says what the game was doing when a test failed: whether it still runs, and the
+# end of what it printed.
+e2e_game_report() {
+  [ -n "${E2E_DIR:-}" ] || return 0
+  if [ -n "${E2E_GAME_PID:-}" ]; then
+    if kill -0 "$E2E_GAME_PID" 2>/dev/null; then
+      echo "[e2e] the game (pid $E2E_GAME_PID) is still running"
+    else
+      echo "[e2e] the game (pid $E2E_GAME_PID) has exited"
+    fi
+  fi
+  local f
+  for f in stdout stderr; do
+    if [ -s "$E2E_DIR/$f" ]; then
+      echo "[e2e] the game's $f (last 40 lines):"
+      tail -n 40 "$E2E_DIR/$f"
+    fi
+  done
+}
 log() { echo "[e2e] $*" >&2; }
 
 # Starts Xvfb on a free display (1280 x 1024) and makes a scratch folder with its own
@@ -110,7 +134,7 @@ e2e_windowed_prefs() {
   # Only the controller mappings, so the one alert is the missing-data one.
   mkdir -p "$empty/Data/System"
   cp "$(dirname "$(realpath "$1")")/Data/System/gamecontrollerdb.txt" "$empty/Data/System/"
-  (cd "$empty" && exec "$1" >/dev/null 2>&1) &
+  (cd "$empty" && exec "$1" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
   E2E_GAME_PID=$!
   box=$(e2e_wait_message_box "Gorvalix: Fatal Alert" 20) || fail "no alert while making the preferences"
   e2e_key "$box" Return

@@ -15,7 +15,7 @@ controller_db() {
 log "without Data/Skeletons: fatal alert, preferences saved, exit 0"
 controller_db
 e2e_start_game "$GAME"
-box=$(e2e_wait_message_box "Gorvalix: Fatal Alert" 20) || fail "no fatal alert box; stdout: $(cat "$E2E_DIR/stdout")"
+box=$(e2e_wait_message_box "Gorvalix: Fatal Alert" 20) || fail "no fatal alert box"
 grep -qx "GORVALIX FATAL ALERT: Cannot locate the Gorvalix Data folder." "$E2E_DIR/stdout" \
   || fail "fatal alert line missing; stdout: $(cat "$E2E_DIR/stdout")"
 e2e_key "$box" Return

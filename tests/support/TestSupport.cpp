@@ -94,9 +94,10 @@ namespace {
 
 std::vector<RecordedMessageBox> gMessageBoxes;
 
-void RecordMessageBox(uint32_t flags, const char* title, const char* text)
+int RecordMessageBox(uint32_t flags, const char* title, const char* text)
 {
     gMessageBoxes.push_back({flags, title, text});
+    return 0;
 }
 
 [[maybe_unused]] const bool gMessageBoxesRecorded = [] {
@@ -105,6 +106,11 @@ void RecordMessageBox(uint32_t flags, const char* title, const char* text)
 }();
 
 }  // namespace
+
+void RestoreMessageBoxRecorder()
+{
+    SetMessageBoxFunc(RecordMessageBox);
+}
 
 const std::vector<RecordedMessageBox>& MessageBoxes()
 {

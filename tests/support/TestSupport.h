@@ -68,5 +68,7 @@ struct RecordedMessageBox {
 };
 const std::vector<RecordedMessageBox>& MessageBoxes();
 void ClearMessageBoxes();
+// Puts the recording message box back after a test installed its own.
+void RestoreMessageBoxRecorder();
 
 }  // namespace TestSupport

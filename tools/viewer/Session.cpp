@@ -25,9 +25,10 @@ QD3DViewInfo* gView = nullptr;
 std::filesystem::path gConfigFolder;
 
 // A tool has nobody to click a message box away: alerts go to standard error.
-void PrintMessageBox(uint32_t, const char* title, const char* text)
+int PrintMessageBox(uint32_t, const char* title, const char* text)
 {
     std::fprintf(stderr, "%s: %s\n", title, text);
+    return 0;
 }
 
 // A fatal alert saves the preferences on its way out; they go to a scratch folder so

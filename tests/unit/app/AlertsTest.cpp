@@ -166,3 +166,56 @@ TEST_F(Alerts, CleanQuitSavesEveryTime)
     Printed();
     EXPECT_TRUE(MessageBoxes().empty());
 }
+
+namespace {
+
+// A display that cannot show boxes, as Xvfb without core fonts: SDL reports -1.
+int FailingMessageBox(uint32_t, const char*, const char*)
+{
+    SDL_SetError("No fonts available");
+    return -1;
+}
+
+// Puts the failing box in place for one test and the recorder back after it.
+class AlertsWithoutBoxes : public Alerts {
+protected:
+    void SetUp() override
+    {
+        Alerts::SetUp();
+        SetMessageBoxFunc(FailingMessageBox);
+        testing::internal::CaptureStderr();
+    }
+    void TearDown() override { TestSupport::RestoreMessageBoxRecorder(); }
+};
+
+}  // namespace
+
+TEST_F(AlertsWithoutBoxes, AlertsStillReachStderrAndFatalOnesStillQuit)
+{
+    struct Case {
+        const char* name;
+        void (*raise)();
+        bool quits;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"alert", [] { DoAlert("Disk is dusty"); }, false, "Disk is dusty"},
+        {"fatal alert", [] { DoFatalAlert("Cannot locate the Gorvalix Data folder."); }, true,
+         "Cannot locate the Gorvalix Data folder."},
+        {"assertion", [] { DoAssert("x > 0", "Move", 12); }, true, "x > 0\nMove:12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.quits)
+            EXPECT_THROW(c.raise(), Mirel::QuitRequest);
+        else
+            EXPECT_NO_THROW(c.raise());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("could not show the message box"), std::string::npos) << err;
+        EXPECT_NE(err.find("No fonts available"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.text), std::string::npos) << err;
+        testing::internal::CaptureStderr();
+    }
+    testing::internal::GetCapturedStderr();
+    Printed();
+}
