@@ -69,8 +69,9 @@ TEST(FFmpegMovie, PicturesEqualFFmpegsPixelForPixel)
         }
         std::printf("%ux%u, %d frames: %zu bytes, PSNR as ffmpeg decodes it: mean %.2f dB, worst %.2f dB\n", c.width,
                     c.height, c.frames, bytes.size(), sum / c.frames, worst);
-        if (c.width == 320)
+        if (c.width == 320) {
             EXPECT_GE(worst, 28.5);
+        }
     }
 }
 
