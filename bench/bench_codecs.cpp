@@ -1,36 +1,30 @@
-// Decoding speed of the IMA4 and MACE 3:1 decoders, and of ffmpeg decoding the same
-// files (as a separate process writing raw PCM to a pipe), in MB/s of 16-bit output.
+// Decoding speed of our IMA4, MACE 3:1 and G.711 decoders against libavcodec's on the
+// same bytes, both in this process, in MB/s of 16-bit output.
+#include "LibavDecoder.h"
+
 #include "toolbox/Codec.h"
-#include "writers/AIFFWriter.h"
 #include "writers/AudioEncoders.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr int kChannels = 2;
-constexpr double kSampleRate = 44100;
+constexpr int kSampleRate = 44100;
 constexpr size_t kFrames = size_t(60 * kSampleRate);  // one minute of stereo
 
 struct CodecData {
     std::string ima4;  // encoded sound data
     std::string mace;
+    std::string ulaw;
+    std::string alaw;
     uint32_t ima4Packets = 0;
     uint32_t macePackets = 0;
-    fs::path folder;
-    fs::path ima4File;
-    fs::path maceFile;
 
     CodecData()
     {
@@ -45,39 +39,14 @@ struct CodecData {
         }
         ima4 = AudioEncoders::EncodeIMA4(pcm, kChannels);
         ima4Packets = AudioEncoders::IMA4PacketCount(kFrames);
+        ulaw = AudioEncoders::EncodeULaw(pcm);
+        alaw = AudioEncoders::EncodeALaw(pcm);
 
         // MACE has no encoder here; any bytes are valid MACE 3:1 data.
         macePackets = uint32_t(kFrames / 6);
         mace.resize(size_t(macePackets) * 2 * kChannels);
         for (char& c : mace)
             c = char(rng());
-
-        std::string pattern = (fs::temp_directory_path() / "gorvalix-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            folder = pattern;
-        ima4File = folder / "ima4.aifc";
-        maceFile = folder / "mace.aifc";
-        Write(ima4File, FOUR_CC("ima4"), ima4, ima4Packets);
-        Write(maceFile, FOUR_CC("MAC3"), mace, macePackets);
-    }
-
-    ~CodecData()
-    {
-        std::error_code ec;
-        if (!folder.empty())
-            fs::remove_all(folder, ec);
-    }
-
-    static void Write(const fs::path& path, OSType type, const std::string& data, uint32_t packets)
-    {
-        AIFFWriter::Container c;
-        c.compressionType = type;
-        c.channels = kChannels;
-        c.numSampleFrames = packets;
-        c.sampleRate = kSampleRate;
-        c.soundData = data;
-        std::string bytes = AIFFWriter::WriteAIFFContainer(c);
-        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
     }
 };
 
@@ -98,39 +67,40 @@ void DecodeWithOurs(benchmark::State& state, OSType type, const std::string& inp
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(outputBytes));
-    state.counters["input_MB"] = double(input.size()) / 1e6;
 }
 
-void DecodeWithFFmpeg(benchmark::State& state, const fs::path& file, size_t expectedBytes)
+// libavcodec gets the data in packets of `packetBytes` (whole blocks), as a demuxer
+// would hand them over.
+void DecodeWithLibav(benchmark::State& state, AVCodecID id, int blockAlign, const std::string& input,
+                     size_t packetBytes, size_t expectedFrames)
 {
-    if (std::system("command -v ffmpeg > /dev/null 2>&1") != 0) {
-        state.SkipWithError("ffmpeg is not installed");
-        return;
-    }
-    std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -i '" + file.string() + "' -f s16le -";
-    std::vector<char> buffer(1 << 16);
-    size_t total = 0;
+    LibavDecoder decoder(id, kChannels, kSampleRate, blockAlign);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(input.data());
     for (auto _ : state) {
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) {
-            state.SkipWithError("popen failed");
-            return;
-        }
-        total = 0;
-        for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-            total += n;
-        if (pclose(pipe) != 0 || total != expectedBytes) {
-            state.SkipWithError("ffmpeg did not decode the whole file");
+        int64_t frames = 0;
+        for (size_t at = 0; at < input.size(); at += packetBytes)
+            frames += decoder.Decode(bytes + at, std::min(packetBytes, input.size() - at));
+        if (size_t(frames) != expectedFrames) {
+            state.SkipWithError("libavcodec did not decode every frame");
             return;
         }
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(total));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(expectedFrames * kChannels * 2));
 }
+
+constexpr size_t kPacketBlocks = 1024;
 
 void BM_IMA4Decode(benchmark::State& state)
 {
     auto& d = Data();
     DecodeWithOurs(state, FOUR_CC("ima4"), d.ima4, size_t(d.ima4Packets) * 64 * kChannels * 2);
+}
+
+void BM_LibavIMA4Decode(benchmark::State& state)
+{
+    auto& d = Data();
+    DecodeWithLibav(state, AV_CODEC_ID_ADPCM_IMA_QT, 34 * kChannels, d.ima4, kPacketBlocks * 34 * kChannels,
+                    size_t(d.ima4Packets) * 64);
 }
 
 void BM_MACEDecode(benchmark::State& state)
@@ -139,24 +109,44 @@ void BM_MACEDecode(benchmark::State& state)
     DecodeWithOurs(state, FOUR_CC("MAC3"), d.mace, size_t(d.macePackets) * 6 * kChannels * 2);
 }
 
-// ffmpeg's figures include starting the process and reading the file; with a minute
-// of stereo sound the start-up is a small part of the time. All figures are wall-clock
-// time, since ffmpeg works in a child process.
-void BM_FFmpegIMA4Decode(benchmark::State& state)
+void BM_LibavMACEDecode(benchmark::State& state)
 {
     auto& d = Data();
-    DecodeWithFFmpeg(state, d.ima4File, size_t(d.ima4Packets) * 64 * kChannels * 2);
+    DecodeWithLibav(state, AV_CODEC_ID_MACE3, 2 * kChannels, d.mace, kPacketBlocks * 2 * kChannels,
+                    size_t(d.macePackets) * 6);
 }
 
-void BM_FFmpegMACEDecode(benchmark::State& state)
+void BM_ULawDecode(benchmark::State& state)
 {
     auto& d = Data();
-    DecodeWithFFmpeg(state, d.maceFile, size_t(d.macePackets) * 6 * kChannels * 2);
+    DecodeWithOurs(state, FOUR_CC("ulaw"), d.ulaw, d.ulaw.size() * 2);
+}
+
+void BM_LibavULawDecode(benchmark::State& state)
+{
+    auto& d = Data();
+    DecodeWithLibav(state, AV_CODEC_ID_PCM_MULAW, kChannels, d.ulaw, kPacketBlocks * 64 * kChannels, kFrames);
+}
+
+void BM_ALawDecode(benchmark::State& state)
+{
+    auto& d = Data();
+    DecodeWithOurs(state, FOUR_CC("alaw"), d.alaw, d.alaw.size() * 2);
+}
+
+void BM_LibavALawDecode(benchmark::State& state)
+{
+    auto& d = Data();
+    DecodeWithLibav(state, AV_CODEC_ID_PCM_ALAW, kChannels, d.alaw, kPacketBlocks * 64 * kChannels, kFrames);
 }
 
 }  // namespace
 
-BENCHMARK(BM_IMA4Decode)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MACEDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FFmpegIMA4Decode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_FFmpegMACEDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_IMA4Decode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibavIMA4Decode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MACEDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibavMACEDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ULawDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibavULawDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ALawDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibavALawDecode)->Unit(benchmark::kMillisecond);
