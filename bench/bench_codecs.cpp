@@ -23,8 +23,6 @@ struct CodecData {
     std::string mace;
     std::string ulaw;
     std::string alaw;
-    uint32_t ima4Packets = 0;
-    uint32_t macePackets = 0;
 
     CodecData()
     {
@@ -38,13 +36,11 @@ struct CodecData {
             pcm.push_back(int16_t(7000 * std::sin(2 * M_PI * 660 * t) + 3000 * std::sin(2 * M_PI * 97 * t)));
         }
         ima4 = AudioEncoders::EncodeIMA4(pcm, kChannels);
-        ima4Packets = AudioEncoders::IMA4PacketCount(kFrames);
         ulaw = AudioEncoders::EncodeULaw(pcm);
         alaw = AudioEncoders::EncodeALaw(pcm);
 
         // MACE has no encoder here; any bytes are valid MACE 3:1 data.
-        macePackets = uint32_t(kFrames / 6);
-        mace.resize(size_t(macePackets) * 2 * kChannels);
+        mace.resize(kFrames / 6 * 2 * kChannels);
         for (char& c : mace)
             c = char(rng());
     }
@@ -56,9 +52,30 @@ CodecData& Data()
     return data;
 }
 
-void DecodeWithOurs(benchmark::State& state, OSType type, const std::string& input, size_t outputBytes)
+// A stored format: blocks of `blockBytes` per channel decode to `samplesPerBlock` frames.
+struct Format {
+    OSType type;
+    AVCodecID libavID;
+    int blockBytes;
+    int samplesPerBlock;
+    std::string CodecData::*data;
+};
+
+const Format kIMA4{FOUR_CC("ima4"), AV_CODEC_ID_ADPCM_IMA_QT, 34, 64, &CodecData::ima4};
+const Format kMACE{FOUR_CC("MAC3"), AV_CODEC_ID_MACE3, 2, 6, &CodecData::mace};
+const Format kULaw{FOUR_CC("ulaw"), AV_CODEC_ID_PCM_MULAW, 1, 1, &CodecData::ulaw};
+const Format kALaw{FOUR_CC("alaw"), AV_CODEC_ID_PCM_ALAW, 1, 1, &CodecData::alaw};
+
+size_t DecodedFrames(const Format& f)
 {
-    auto codec = Mirel::Sound::GetCodec(type);
+    return (Data().*f.data).size() / size_t(f.blockBytes * kChannels) * size_t(f.samplesPerBlock);
+}
+
+void BM_OursDecode(benchmark::State& state, const Format& f)
+{
+    const std::string& input = Data().*f.data;
+    auto codec = Mirel::Sound::GetCodec(f.type);
+    const size_t outputBytes = DecodedFrames(f) * kChannels * 2;
     std::vector<uint8_t> output(outputBytes);
     std::span<const uint8_t> in(reinterpret_cast<const uint8_t*>(input.data()), input.size());
     for (auto _ : state) {
@@ -69,12 +86,14 @@ void DecodeWithOurs(benchmark::State& state, OSType type, const std::string& inp
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(outputBytes));
 }
 
-// libavcodec gets the data in packets of `packetBytes` (whole blocks), as a demuxer
-// would hand them over.
-void DecodeWithLibav(benchmark::State& state, AVCodecID id, int blockAlign, const std::string& input,
-                     size_t packetBytes, size_t expectedFrames)
+// libavcodec gets the data in packets of 1024 blocks, as a demuxer would hand them over.
+void BM_LibavDecode(benchmark::State& state, const Format& f)
 {
-    LibavDecoder decoder(id, kChannels, kSampleRate, blockAlign);
+    const std::string& input = Data().*f.data;
+    const int blockAlign = f.blockBytes * kChannels;
+    const size_t packetBytes = 1024 * size_t(blockAlign) * (f.blockBytes == 1 ? 64 : 1);
+    const size_t expectedFrames = DecodedFrames(f);
+    LibavDecoder decoder(f.libavID, kChannels, kSampleRate, blockAlign);
     const auto* bytes = reinterpret_cast<const uint8_t*>(input.data());
     for (auto _ : state) {
         int64_t frames = 0;
@@ -88,65 +107,13 @@ void DecodeWithLibav(benchmark::State& state, AVCodecID id, int blockAlign, cons
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(expectedFrames * kChannels * 2));
 }
 
-constexpr size_t kPacketBlocks = 1024;
-
-void BM_IMA4Decode(benchmark::State& state)
-{
-    auto& d = Data();
-    DecodeWithOurs(state, FOUR_CC("ima4"), d.ima4, size_t(d.ima4Packets) * 64 * kChannels * 2);
-}
-
-void BM_LibavIMA4Decode(benchmark::State& state)
-{
-    auto& d = Data();
-    DecodeWithLibav(state, AV_CODEC_ID_ADPCM_IMA_QT, 34 * kChannels, d.ima4, kPacketBlocks * 34 * kChannels,
-                    size_t(d.ima4Packets) * 64);
-}
-
-void BM_MACEDecode(benchmark::State& state)
-{
-    auto& d = Data();
-    DecodeWithOurs(state, FOUR_CC("MAC3"), d.mace, size_t(d.macePackets) * 6 * kChannels * 2);
-}
-
-void BM_LibavMACEDecode(benchmark::State& state)
-{
-    auto& d = Data();
-    DecodeWithLibav(state, AV_CODEC_ID_MACE3, 2 * kChannels, d.mace, kPacketBlocks * 2 * kChannels,
-                    size_t(d.macePackets) * 6);
-}
-
-void BM_ULawDecode(benchmark::State& state)
-{
-    auto& d = Data();
-    DecodeWithOurs(state, FOUR_CC("ulaw"), d.ulaw, d.ulaw.size() * 2);
-}
-
-void BM_LibavULawDecode(benchmark::State& state)
-{
-    auto& d = Data();
-    DecodeWithLibav(state, AV_CODEC_ID_PCM_MULAW, kChannels, d.ulaw, kPacketBlocks * 64 * kChannels, kFrames);
-}
-
-void BM_ALawDecode(benchmark::State& state)
-{
-    auto& d = Data();
-    DecodeWithOurs(state, FOUR_CC("alaw"), d.alaw, d.alaw.size() * 2);
-}
-
-void BM_LibavALawDecode(benchmark::State& state)
-{
-    auto& d = Data();
-    DecodeWithLibav(state, AV_CODEC_ID_PCM_ALAW, kChannels, d.alaw, kPacketBlocks * 64 * kChannels, kFrames);
-}
-
 }  // namespace
 
-BENCHMARK(BM_IMA4Decode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibavIMA4Decode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MACEDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibavMACEDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ULawDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibavULawDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ALawDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibavALawDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OursDecode, IMA4, kIMA4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibavDecode, IMA4, kIMA4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OursDecode, MACE, kMACE)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibavDecode, MACE, kMACE)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OursDecode, ULaw, kULaw)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibavDecode, ULaw, kULaw)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OursDecode, ALaw, kALaw)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibavDecode, ALaw, kALaw)->Unit(benchmark::kMillisecond);
