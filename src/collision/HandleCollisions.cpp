@@ -22,53 +22,48 @@ struct AxisPush {
     }
 };
 
-void PushOutOfTerrainWall(uint16_t sides, const CollisionBox& box, AxisPush& pushX, AxisPush& pushZ)
+// One axis of a terrain contact: the mover's face at the low end of the axis (loSide)
+// goes to the start of the next tile, its face at the high end back into its tile.
+void PushOffTileEdge(uint16_t sides, uint16_t loSide, uint16_t hiSide, int32_t lo, int32_t hi, float& delta,
+                     AxisPush& push)
 {
     constexpr int32_t tile = TERRAIN_TILE_SIZE;
-    if (sides & SIDE_BITS_BACK) {
-        gDelta.z = 0.0f;
-        pushZ = {(box.back / tile + 1) * tile - box.back, 1};
-    } else if (sides & SIDE_BITS_FRONT) {
-        gDelta.z = 0.0f;
-        pushZ = {box.front % tile + 1, -1};
-    }
-    if (sides & SIDE_BITS_LEFT) {
-        gDelta.x = 0.0f;
-        pushX = {(box.left / tile + 1) * tile - box.left, 1};
-    } else if (sides & SIDE_BITS_RIGHT) {
-        gDelta.x = 0.0f;
-        pushX = {box.right % tile + 1, -1};
+    if (sides & loSide) {
+        delta = 0.0f;
+        push = {(lo / tile + 1) * tile - lo, 1};
+    } else if (sides & hiSide) {
+        delta = 0.0f;
+        push = {hi % tile + 1, -1};
     }
 }
 
-void PushOutOfBox(ObjNode* theNode, const CollisionRec& rec, const CollisionBox& box, AxisPush& pushX,
+// One axis of a box contact: the face at the low end (loSide) is pushed up the axis
+// by loDepth, the face at the high end down it by hiDepth.
+void PushOffBoxFace(uint16_t sides, uint16_t loSide, uint16_t hiSide, int32_t loDepth, int32_t hiDepth,
+                    float& delta, AxisPush& push)
+{
+    if (sides & loSide) {
+        delta = 0.0f;
+        push.Keep(loDepth, 1);
+    } else if (sides & hiSide) {
+        delta = 0.0f;
+        push.Keep(hiDepth, -1);
+    }
+}
+
+void PushOutOfBox(ObjNode* theNode, const CollisionRec& rec, const CollisionBox& n, AxisPush& pushX,
                   AxisPush& pushY, AxisPush& pushZ)
 {
     const uint16_t sides = rec.sides;
     const CollisionBox& t = rec.objectPtr->CollisionBoxes[0];
-
-    if (sides & SIDE_BITS_BACK) {
-        gDelta.z = 0.0f;
-        pushZ.Keep(t.front - box.back + 1, 1);
-    } else if (sides & SIDE_BITS_FRONT) {
-        gDelta.z = 0.0f;
-        pushZ.Keep(box.front - t.back + 1, -1);
-    }
-    if (sides & SIDE_BITS_LEFT) {
-        gDelta.x = 0.0f;
-        pushX.Keep(t.right - box.left + 1, 1);
-    } else if (sides & SIDE_BITS_RIGHT) {
-        gDelta.x = 0.0f;
-        pushX.Keep(box.right - t.left + 1, -1);
-    }
-    if (sides & SIDE_BITS_BOTTOM) {
-        gDelta.y = 0.0f;
-        pushY.Keep(t.top - box.bottom + 1, 1);
+    PushOffBoxFace(sides, SIDE_BITS_BACK, SIDE_BITS_FRONT, t.front - n.back + 1, n.front - t.back + 1, gDelta.z,
+                   pushZ);
+    PushOffBoxFace(sides, SIDE_BITS_LEFT, SIDE_BITS_RIGHT, t.right - n.left + 1, n.right - t.left + 1, gDelta.x,
+                   pushX);
+    PushOffBoxFace(sides, SIDE_BITS_BOTTOM, SIDE_BITS_TOP, t.top - n.bottom + 1, n.top - t.bottom + 1, gDelta.y,
+                   pushY);
+    if (sides & SIDE_BITS_BOTTOM)
         theNode->StandingOn = rec.objectPtr;
-    } else if (sides & SIDE_BITS_TOP) {
-        gDelta.y = 0.0f;
-        pushY.Keep(box.top - t.bottom + 1, -1);
-    }
 }
 
 }  // namespace
@@ -103,7 +98,8 @@ uint8_t HandleCollisions(ObjNode* theNode, uint32_t cType)
                 break;
 
             case COLLISION_TYPE_TERRAIN:
-                PushOutOfTerrainWall(rec.sides, box, pushX, pushZ);
+                PushOffTileEdge(rec.sides, SIDE_BITS_BACK, SIDE_BITS_FRONT, box.back, box.front, gDelta.z, pushZ);
+                PushOffTileEdge(rec.sides, SIDE_BITS_LEFT, SIDE_BITS_RIGHT, box.left, box.right, gDelta.x, pushX);
                 break;
 
             case COLLISION_TYPE_TRIANGLE:

@@ -18,22 +18,34 @@ int32_t TileOf(int32_t coord)
     return coord / TERRAIN_TILE_SIZE;
 }
 
-bool RowHasWall(int32_t row, int32_t firstCol, int32_t lastCol, uint16_t wallBit)
+// The mover's box along one axis, now and at the start of the frame, and the tiles it
+// spans across that axis.
+struct WallAxis {
+    float move;
+    int32_t lo, hi, oldLo, oldHi;
+    int32_t firstAcross, lastAcross;
+    bool alongZ;  // the axis is z: its tile lines are rows
+};
+
+bool LineHasWall(const WallAxis& axis, int32_t line, uint16_t wallBit)
 {
-    for (int32_t col = firstCol; col <= lastCol; col++) {
-        if (GetTileWallBits(row, col) & wallBit)
+    for (int32_t i = axis.firstAcross; i <= axis.lastAcross; i++) {
+        const uint16_t bits = axis.alongZ ? GetTileWallBits(line, i) : GetTileWallBits(i, line);
+        if (bits & wallBit)
             return true;
     }
     return false;
 }
 
-bool ColumnHasWall(int32_t col, int32_t firstRow, int32_t lastRow, uint16_t wallBit)
+void TestWallAxis(const WallAxis& axis, uint16_t plusWall, uint16_t hiSide, uint16_t minusWall, uint16_t loSide)
 {
-    for (int32_t row = firstRow; row <= lastRow; row++) {
-        if (GetTileWallBits(row, col) & wallBit)
-            return true;
+    if (axis.move > 0.0f && TileOf(axis.hi) != TileOf(axis.oldHi)) {
+        if (LineHasWall(axis, TileOf(axis.hi), plusWall))
+            AddCollisionRecord(COLLISION_TYPE_TERRAIN, hiSide, nullptr);
+    } else if (axis.move < 0.0f && TileOf(axis.lo) != TileOf(axis.oldLo)) {
+        if (LineHasWall(axis, TileOf(axis.lo), minusWall))
+            AddCollisionRecord(COLLISION_TYPE_TERRAIN, loSide, nullptr);
     }
-    return false;
 }
 
 }  // namespace
@@ -48,21 +60,8 @@ void DoTerrainWallCollision(ObjNode* theNode, float dx, float dz)
     if (box.front >= gTerrainUnitDepth || box.back < 0 || box.right >= gTerrainUnitWidth || box.left < 0)
         return;
 
-    const int32_t firstCol = TileOf(box.left), lastCol = TileOf(box.right);
-    if (dz > 0.0f && TileOf(box.front) != TileOf(box.oldFront)) {
-        if (RowHasWall(TileOf(box.front), firstCol, lastCol, kWallPlusZ))
-            AddCollisionRecord(COLLISION_TYPE_TERRAIN, SIDE_BITS_FRONT, nullptr);
-    } else if (dz < 0.0f && TileOf(box.back) != TileOf(box.oldBack)) {
-        if (RowHasWall(TileOf(box.back), firstCol, lastCol, kWallMinusZ))
-            AddCollisionRecord(COLLISION_TYPE_TERRAIN, SIDE_BITS_BACK, nullptr);
-    }
-
-    const int32_t firstRow = TileOf(box.back), lastRow = TileOf(box.front);
-    if (dx > 0.0f && TileOf(box.right) != TileOf(box.oldRight)) {
-        if (ColumnHasWall(TileOf(box.right), firstRow, lastRow, kWallPlusX))
-            AddCollisionRecord(COLLISION_TYPE_TERRAIN, SIDE_BITS_RIGHT, nullptr);
-    } else if (dx < 0.0f && TileOf(box.left) != TileOf(box.oldLeft)) {
-        if (ColumnHasWall(TileOf(box.left), firstRow, lastRow, kWallMinusX))
-            AddCollisionRecord(COLLISION_TYPE_TERRAIN, SIDE_BITS_LEFT, nullptr);
-    }
+    const WallAxis z{dz, box.back, box.front, box.oldBack, box.oldFront, TileOf(box.left), TileOf(box.right), true};
+    TestWallAxis(z, kWallPlusZ, SIDE_BITS_FRONT, kWallMinusZ, SIDE_BITS_BACK);
+    const WallAxis x{dx, box.left, box.right, box.oldLeft, box.oldRight, TileOf(box.back), TileOf(box.front), false};
+    TestWallAxis(x, kWallPlusX, SIDE_BITS_RIGHT, kWallMinusX, SIDE_BITS_LEFT);
 }
