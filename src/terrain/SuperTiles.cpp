@@ -258,12 +258,15 @@ int32_t BuildTerrainSuperTile(int32_t startCol, int32_t startRow)
             }
             st.splitMode[tile] = split;
 
+            // Wound counter-clockwise seen from above (A C D / A D B, C B A / C D B):
+            // the renderer culls back faces, and the other winding would face down and
+            // leave the ground invisible from above.
             if (split == 1) {
-                tmd->triangles[triangle++] = {{a, d, c}};
-                tmd->triangles[triangle++] = {{a, b, d}};
+                tmd->triangles[triangle++] = {{a, c, d}};
+                tmd->triangles[triangle++] = {{a, d, b}};
             } else {
-                tmd->triangles[triangle++] = {{c, a, b}};
-                tmd->triangles[triangle++] = {{c, b, d}};
+                tmd->triangles[triangle++] = {{c, b, a}};
+                tmd->triangles[triangle++] = {{c, d, b}};
             }
         }
     }

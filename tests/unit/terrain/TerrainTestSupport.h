@@ -12,6 +12,9 @@
 #include "terrain/TerrainQueries.h"
 #include "toolbox/Files.h"
 #include "toolbox/HostVolume.h"
+#include "objects/Objects.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -155,5 +158,62 @@ protected:
     }
     void TearDown() override { DisposeTerrain(); }
 };
+
+}  // namespace TerrainTest
+
+namespace TerrainTest {
+
+// GL fixture: a live context (a clean quit in an earlier test may have deleted the
+// first one; it is deleted only once per process), easy difficulty, fresh objects.
+class SuperTileFixture : public GLTest::GLTestBase {
+protected:
+    void SetUp() override
+    {
+        GLTest::GLTestBase::SetUp();
+        if (IsSkipped())
+            return;
+        if (!gGLContext) {
+            gGLContext = SDL_GL_CreateContext(gSDLWindow);
+            ASSERT_NE(gGLContext, nullptr);
+            Render_InitState();
+        }
+        DataFolder();
+        SetDifficulty(false);
+        InitObjectManager();
+        TestSupport::ClearMessageBoxes();
+    }
+    void TearDown() override
+    {
+        DeleteAllObjects();
+        DisposeTerrain();
+        GLTest::GLTestBase::TearDown();
+    }
+
+    // Loads the terrain and builds the initial area around its start item.
+    static void StartTerrain(const TerrainWriter::Terrain& terrain, const std::vector<TileTexture>& tiles)
+    {
+        LoadTerrain(terrain, tiles);
+        InitSuperTileManager();
+        BuildInitialSuperTiles();
+    }
+};
+
+// Colour class of a pixel or texel: the channel(s) that dominate, 'K' for dark.
+inline char ColourClass(int r, int g, int b)
+{
+    const int top = std::max({r, g, b});
+    if (top < 40)
+        return 'K';
+    const bool R = r > top / 2, G = g > top / 2, B = b > top / 2;
+    if (R && G && B)
+        return 'W';
+    if (R && G)
+        return 'Y';
+    if (R)
+        return 'R';
+    if (G)
+        return 'G';
+    return 'B';
+}
 
 }  // namespace TerrainTest
