@@ -113,14 +113,15 @@ void DoMyTerrainUpdate()
     const int32_t row = gCurrentSuperTileRow, col = gCurrentSuperTileCol;
 
     // One row or one column per frame: when both changed, the column follows on
-    // the next frame, so a diagonal step never builds two strips at once.
+    // the next frame, so a diagonal step never builds two strips at once. Until
+    // then the ring of activated items stays that of the current columns.
     if (newRow > row) {
         if (newRow - row > 1)
             DoFatalAlert("DoMyTerrainUpdate: scrolled up > 1 tile!");
         gHiccupCounter = 0;
         ReleaseRow(row, col, col + 2 * r);
         BuildRow(newRow + 2 * r - 1, col, col + 2 * r);
-        ActivateItems(newRow + 2 * r, newRow + 2 * r, newCol - 1, newCol + 2 * r + 1);
+        ActivateItems(newRow + 2 * r, newRow + 2 * r, col - 1, col + 2 * r + 1);
         gCurrentSuperTileRow = newRow;
     } else if (newRow < row) {
         if (newRow - row < -1)
@@ -128,7 +129,7 @@ void DoMyTerrainUpdate()
         gHiccupCounter = 0;
         ReleaseRow(row + 2 * r - 1, col, col + 2 * r);
         BuildRow(newRow, col, col + 2 * r);
-        ActivateItems(newRow - 1, newRow - 1, newCol - 1, newCol + 2 * r + 1);
+        ActivateItems(newRow - 1, newRow - 1, col - 1, col + 2 * r + 1);
         gCurrentSuperTileRow = newRow;
     } else if (newCol > col) {
         if (newCol - col > 1)
