@@ -307,10 +307,7 @@ TEST_F(TerrainScrollTest, ScrollingMoreThanOneSupertileInAFrameIsFatal)
         gPlayerPosition.x += c.dx;
         gPlayerPosition.z += c.dz;
         EXPECT_EQ(FatalTextOf([] { DoMyTerrainUpdate(); }), c.text);
-        if (!gGLContext) {  // the clean quit took the context with it
-            gGLContext = SDL_GL_CreateContext(gSDLWindow);
-            Render_InitState();
-        }
+        RestoreGLContext();  // the clean quit took the context with it
         DeleteAllObjects();
         DisposeTerrain();
     }

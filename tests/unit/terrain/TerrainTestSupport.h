@@ -163,20 +163,27 @@ protected:
 
 namespace TerrainTest {
 
+// After a clean quit the window is still there: a new context for the tests that
+// follow.
+inline void RestoreGLContext()
+{
+    if (gSDLWindow && !gGLContext) {
+        gGLContext = SDL_GL_CreateContext(gSDLWindow);
+        if (gGLContext)
+            Render_InitState();
+    }
+}
+
 // GL fixture: a live context (a clean quit in an earlier test may have deleted the
 // first one; it is deleted only once per process), easy difficulty, fresh objects.
 class SuperTileFixture : public GLTest::GLTestBase {
 protected:
     void SetUp() override
     {
+        RestoreGLContext();
         GLTest::GLTestBase::SetUp();
         if (IsSkipped())
             return;
-        if (!gGLContext) {
-            gGLContext = SDL_GL_CreateContext(gSDLWindow);
-            ASSERT_NE(gGLContext, nullptr);
-            Render_InitState();
-        }
         DataFolder();
         SetDifficulty(false);
         InitObjectManager();
