@@ -106,7 +106,7 @@ TEST_F(LevelArtTest, OnlyLevelZeroExists)
 TEST_F(LevelArtTest, TheTerrainComesBeforeTheLevelModels)
 {
     fs::remove(DataFolder() / "Models" / "Level1_Models.3dmf");
-    EXPECT_NE(FatalTextOf([] { LoadLevelArt(0); }), "(no fatal end)");
+    EXPECT_NE(FatalTextOf([] { LoadLevelArt(0); }), "(no fatal alert)");
     EXPECT_NE(gTerrainPtr, nullptr);
     EXPECT_EQ(gNumObjectsInGroupList[0], 0);
     RestoreGLContext();

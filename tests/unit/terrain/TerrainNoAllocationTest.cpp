@@ -111,13 +111,7 @@ int gItemsCreated = 0;
 
 bool PooledSceneryAdder(TerrainItemEntry* item, int32_t x, int32_t z)
 {
-    NewObjectDefinition def{};
-    def.genre = 2;
-    def.slot = 100;
-    def.scale = 1;
-    def.coord = {float(x), 0, float(z)};
-    def.moveCall = MoveStaticObject;
-    MakeNewObject(&def)->SourceItem = item;
+    MakeItemNode(item, x, z);
     gItemsCreated++;
     return true;
 }

@@ -30,13 +30,7 @@ bool SceneryAdder(TerrainItemEntry* item, int32_t x, int32_t z)
 {
     EXPECT_FALSE(IsLive(item)) << "item offered while its object lives";
     gCreations[item]++;
-    NewObjectDefinition def{};
-    def.genre = 2;
-    def.slot = 100;
-    def.scale = 1;
-    def.coord = {float(x), 0, float(z)};
-    def.moveCall = MoveStaticObject;
-    MakeNewObject(&def)->SourceItem = item;
+    MakeItemNode(item, x, z);
     return true;
 }
 
