@@ -142,6 +142,28 @@ TEST_F(TerrainWalls, WalkingAlongAWallSlidesWithoutSticking)
     }
 }
 
+TEST_F(TerrainWalls, WallDoesNotCancelADeeperBoxPushOnTheSameAxis)
+{
+    LoadMap({{kRow, 3, 10}, {kRow, 4, 10}, {kRow, 5, 10}});  // wall at z = 560 against +z
+    MakeBoxNode(50, {630, 0, 600}, {50, 50, 0, 100}, CTYPE_SOLID, SIDE_BITS_ALL);  // back face at 550
+    ObjNode* walker = MakeWalker({630, 0, 525});                                  // front at 545
+
+    // Front 545 -> 565 crosses the box's back face and the wall; the box needs the
+    // larger push (front to 549), the wall alone would leave it at 559, in the box.
+    EXPECT_EQ(MoveAndCollide(walker, {630, 0, 545}, CTYPE_SOLID | CTYPE_TERRAIN), SIDE_BITS_FRONT);
+    ASSERT_EQ(gNumCollisions, 2);
+    EXPECT_EQ(gCollisionList[0].type, COLLISION_TYPE_OBJ);
+    EXPECT_EQ(gCollisionList[1].type, COLLISION_TYPE_TERRAIN);
+    EXPECT_FLOAT_EQ(gCoord.z, 529.0f);
+
+    // Where the wall needs more than the box, the wall's push wins.
+    DeleteAllObjects();
+    MakeBoxNode(50, {630, 0, 612}, {50, 50, 0, 100}, CTYPE_SOLID, SIDE_BITS_ALL);  // back face at 562
+    walker = MakeWalker({630, 0, 525});
+    MoveAndCollide(walker, {630, 0, 545}, CTYPE_SOLID | CTYPE_TERRAIN);
+    EXPECT_FLOAT_EQ(gCoord.z, 539.0f);  // front 559
+}
+
 TEST_F(TerrainWalls, BoxNotWhollyOnTheMapMeetsNoWalls)
 {
     LoadMap({{0, 0, 9}, {kRow, 0, 9}, {kTiles - 1, kTiles - 1, 9}});
