@@ -54,6 +54,8 @@ Mesh MakeEllipsoid(float rx, float ry, float rz, int slices, int stacks);
 Mesh MakeCone(float radius, float height, int slices);
 // Cylinder along +y from y = 0 to y = height, with caps.
 Mesh MakeCylinder(float radius, float height, int slices);
+// Cylinder along +y whose radius changes from bottom to top, with caps.
+Mesh MakeTaperedCylinder(float bottomRadius, float topRadius, float height, int slices);
 // Torus around the y axis (ring in the x-z plane).
 Mesh MakeTorus(float ringRadius, float tubeRadius, int ringSegments, int tubeSegments);
 // Centred sphere whose radius varies smoothly by up to +-roughness x radius.
