@@ -2,6 +2,7 @@
 
 #include "writers/ContentCreatures.h"
 #include "writers/ContentInfobarArt.h"
+#include "writers/ContentIsland.h"
 #include "writers/ContentSounds.h"
 #include "writers/SkeletonWriter.h"
 #include "writers/TGAWriter.h"
@@ -89,6 +90,7 @@ PackReport GenerateContentPack(const std::filesystem::path& dataFolder)
 
     pack.WritePicture("Images/Infobar.tga", DrawInfobarFrame(), {10, 24, false});   // 24-bit RLE, bottom-up
     pack.WritePicture("Images/Shadow.tga", DrawShadowSpot(), {11, 8, true});        // grey-scale RLE, top-down
+    pack.WritePicture("Images/Map.tga", Island::DrawMap(), {1, 8, true});           // colour-mapped raw, top-down
     const std::vector<CardImage> sprites = DrawInfobarSprites();
     for (size_t i = 0; i < sprites.size(); i++) {
         // Icons and the egg marks keep their alpha; digits and the gauge are opaque.
