@@ -268,6 +268,29 @@ Terrain BuildTerrain(bool extreme)
     return terrain;
 }
 
+TerrainWriter::Terrain ToTerrainFile(const Terrain& terrain)
+{
+    TerrainWriter::Terrain file = TerrainWriter::Terrain::Blank(kSize, kSize);
+    file.textureLayer = terrain.textureLayer;
+    file.heightMapLayer = terrain.heightMapLayer;
+    file.pathLayer = terrain.pathLayer;
+    file.heightMaps = terrain.heightMaps;
+    for (uint16_t flags : terrain.tileFlags) {
+        TerrainWriter::TileAttribute attribute;
+        attribute.flags = flags;
+        file.attributes.push_back(attribute);
+    }
+    for (const Item& item : terrain.items) {
+        TerrainWriter::Item record;
+        record.x = item.x;
+        record.z = item.z;
+        record.type = item.type;
+        record.parm = item.parm;
+        file.items.push_back(record);
+    }
+    return file;
+}
+
 CardImage DrawMap()
 {
     const Design& design = GetDesign();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "writers/ContentPack.h"
+#include "writers/TerrainWriter.h"
 
 #include <array>
 #include <cstdint>
@@ -69,6 +70,8 @@ struct Design {
 
 const Design& GetDesign();
 Terrain BuildTerrain(bool extreme);
+// The same in the terrain file writer's form.
+TerrainWriter::Terrain ToTerrainFile(const Terrain& terrain);
 // Map.tga: one pixel per tile, coloured by ground and shaded by height.
 CardImage DrawMap();
 

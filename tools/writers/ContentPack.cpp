@@ -101,6 +101,12 @@ PackReport GenerateContentPack(const std::filesystem::path& dataFolder)
         pack.WritePicture("Sprites/Infobar" + std::to_string(1000 + i) + ".tga", sprites[i], options);
     }
 
+    // The island: one tileset, the same ground in both editions.
+    const Island::Terrain easy = Island::BuildTerrain(false);
+    pack.WriteText("Terrain/level1.trt", TerrainWriter::TilesetBytes(easy.tiles));
+    pack.WriteText("Terrain/level1.ter", TerrainWriter::TerrainBytes(Island::ToTerrainFile(easy)));
+    pack.WriteText("Terrain/level1pro.ter", TerrainWriter::TerrainBytes(Island::ToTerrainFile(Island::BuildTerrain(true))));
+
     pack.WriteText("System/gamecontrollerdb.txt", MakeControllerDatabase());
 
     for (const SoundFile& sound : BuildSoundFiles())
