@@ -380,7 +380,11 @@ void AddGlyphRuns(Mesh& mesh, const Mirel::Font::Glyph& glyph, float originColum
 
 Mesh MakeGlyph(unsigned char c, float pixelW, float pixelH, float depth)
 {
-    const Mirel::Font::Glyph& glyph = Mirel::Font::GetGlyph(c);
+    return MakeGlyph(Mirel::Font::GetGlyph(c), pixelW, pixelH, depth);
+}
+
+Mesh MakeGlyph(const Mirel::Font::Glyph& glyph, float pixelW, float pixelH, float depth)
+{
     const auto [first, last] = InkColumns(glyph);
     Mesh mesh;
     if (first > last)
