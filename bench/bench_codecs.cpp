@@ -1,36 +1,28 @@
-// Decoding speed of the IMA4 and MACE 3:1 decoders, and of ffmpeg decoding the same
-// files (as a separate process writing raw PCM to a pipe), in MB/s of 16-bit output.
+// Decoding speed of our IMA4, MACE 3:1 and G.711 decoders against libavcodec's on the
+// same bytes, both in this process, in MB/s of 16-bit output.
+#include "LibavDecoder.h"
+
 #include "toolbox/Codec.h"
-#include "writers/AIFFWriter.h"
 #include "writers/AudioEncoders.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr int kChannels = 2;
-constexpr double kSampleRate = 44100;
+constexpr int kSampleRate = 44100;
 constexpr size_t kFrames = size_t(60 * kSampleRate);  // one minute of stereo
 
 struct CodecData {
     std::string ima4;  // encoded sound data
     std::string mace;
-    uint32_t ima4Packets = 0;
-    uint32_t macePackets = 0;
-    fs::path folder;
-    fs::path ima4File;
-    fs::path maceFile;
+    std::string ulaw;
+    std::string alaw;
 
     CodecData()
     {
@@ -44,40 +36,13 @@ struct CodecData {
             pcm.push_back(int16_t(7000 * std::sin(2 * M_PI * 660 * t) + 3000 * std::sin(2 * M_PI * 97 * t)));
         }
         ima4 = AudioEncoders::EncodeIMA4(pcm, kChannels);
-        ima4Packets = AudioEncoders::IMA4PacketCount(kFrames);
+        ulaw = AudioEncoders::EncodeULaw(pcm);
+        alaw = AudioEncoders::EncodeALaw(pcm);
 
         // MACE has no encoder here; any bytes are valid MACE 3:1 data.
-        macePackets = uint32_t(kFrames / 6);
-        mace.resize(size_t(macePackets) * 2 * kChannels);
+        mace.resize(kFrames / 6 * 2 * kChannels);
         for (char& c : mace)
             c = char(rng());
-
-        std::string pattern = (fs::temp_directory_path() / "gorvalix-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            folder = pattern;
-        ima4File = folder / "ima4.aifc";
-        maceFile = folder / "mace.aifc";
-        Write(ima4File, FOUR_CC("ima4"), ima4, ima4Packets);
-        Write(maceFile, FOUR_CC("MAC3"), mace, macePackets);
-    }
-
-    ~CodecData()
-    {
-        std::error_code ec;
-        if (!folder.empty())
-            fs::remove_all(folder, ec);
-    }
-
-    static void Write(const fs::path& path, OSType type, const std::string& data, uint32_t packets)
-    {
-        AIFFWriter::Container c;
-        c.compressionType = type;
-        c.channels = kChannels;
-        c.numSampleFrames = packets;
-        c.sampleRate = kSampleRate;
-        c.soundData = data;
-        std::string bytes = AIFFWriter::WriteAIFFContainer(c);
-        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
     }
 };
 
@@ -87,9 +52,30 @@ CodecData& Data()
     return data;
 }
 
-void DecodeWithOurs(benchmark::State& state, OSType type, const std::string& input, size_t outputBytes)
+// A stored format: blocks of `blockBytes` per channel decode to `samplesPerBlock` frames.
+struct Format {
+    OSType type;
+    AVCodecID libavID;
+    int blockBytes;
+    int samplesPerBlock;
+    std::string CodecData::*data;
+};
+
+const Format kIMA4{FOUR_CC("ima4"), AV_CODEC_ID_ADPCM_IMA_QT, 34, 64, &CodecData::ima4};
+const Format kMACE{FOUR_CC("MAC3"), AV_CODEC_ID_MACE3, 2, 6, &CodecData::mace};
+const Format kULaw{FOUR_CC("ulaw"), AV_CODEC_ID_PCM_MULAW, 1, 1, &CodecData::ulaw};
+const Format kALaw{FOUR_CC("alaw"), AV_CODEC_ID_PCM_ALAW, 1, 1, &CodecData::alaw};
+
+size_t DecodedFrames(const Format& f)
 {
-    auto codec = Mirel::Sound::GetCodec(type);
+    return (Data().*f.data).size() / size_t(f.blockBytes * kChannels) * size_t(f.samplesPerBlock);
+}
+
+void BM_OursDecode(benchmark::State& state, const Format& f)
+{
+    const std::string& input = Data().*f.data;
+    auto codec = Mirel::Sound::GetCodec(f.type);
+    const size_t outputBytes = DecodedFrames(f) * kChannels * 2;
     std::vector<uint8_t> output(outputBytes);
     std::span<const uint8_t> in(reinterpret_cast<const uint8_t*>(input.data()), input.size());
     for (auto _ : state) {
@@ -98,65 +84,36 @@ void DecodeWithOurs(benchmark::State& state, OSType type, const std::string& inp
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(outputBytes));
-    state.counters["input_MB"] = double(input.size()) / 1e6;
 }
 
-void DecodeWithFFmpeg(benchmark::State& state, const fs::path& file, size_t expectedBytes)
+// libavcodec gets the data in packets of 1024 blocks, as a demuxer would hand them over.
+void BM_LibavDecode(benchmark::State& state, const Format& f)
 {
-    if (std::system("command -v ffmpeg > /dev/null 2>&1") != 0) {
-        state.SkipWithError("ffmpeg is not installed");
-        return;
-    }
-    std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -i '" + file.string() + "' -f s16le -";
-    std::vector<char> buffer(1 << 16);
-    size_t total = 0;
+    const std::string& input = Data().*f.data;
+    const int blockAlign = f.blockBytes * kChannels;
+    const size_t packetBytes = 1024 * size_t(blockAlign) * (f.blockBytes == 1 ? 64 : 1);
+    const size_t expectedFrames = DecodedFrames(f);
+    LibavDecoder decoder(f.libavID, kChannels, kSampleRate, blockAlign);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(input.data());
     for (auto _ : state) {
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) {
-            state.SkipWithError("popen failed");
-            return;
-        }
-        total = 0;
-        for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-            total += n;
-        if (pclose(pipe) != 0 || total != expectedBytes) {
-            state.SkipWithError("ffmpeg did not decode the whole file");
+        int64_t frames = 0;
+        for (size_t at = 0; at < input.size(); at += packetBytes)
+            frames += decoder.Decode(bytes + at, std::min(packetBytes, input.size() - at));
+        if (size_t(frames) != expectedFrames) {
+            state.SkipWithError("libavcodec did not decode every frame");
             return;
         }
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(total));
-}
-
-void BM_IMA4Decode(benchmark::State& state)
-{
-    auto& d = Data();
-    DecodeWithOurs(state, FOUR_CC("ima4"), d.ima4, size_t(d.ima4Packets) * 64 * kChannels * 2);
-}
-
-void BM_MACEDecode(benchmark::State& state)
-{
-    auto& d = Data();
-    DecodeWithOurs(state, FOUR_CC("MAC3"), d.mace, size_t(d.macePackets) * 6 * kChannels * 2);
-}
-
-// ffmpeg's figures include starting the process and reading the file; with a minute
-// of stereo sound the start-up is a small part of the time. All figures are wall-clock
-// time, since ffmpeg works in a child process.
-void BM_FFmpegIMA4Decode(benchmark::State& state)
-{
-    auto& d = Data();
-    DecodeWithFFmpeg(state, d.ima4File, size_t(d.ima4Packets) * 64 * kChannels * 2);
-}
-
-void BM_FFmpegMACEDecode(benchmark::State& state)
-{
-    auto& d = Data();
-    DecodeWithFFmpeg(state, d.maceFile, size_t(d.macePackets) * 6 * kChannels * 2);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(expectedFrames * kChannels * 2));
 }
 
 }  // namespace
 
-BENCHMARK(BM_IMA4Decode)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MACEDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FFmpegIMA4Decode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_FFmpegMACEDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_OursDecode, IMA4, kIMA4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibavDecode, IMA4, kIMA4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OursDecode, MACE, kMACE)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibavDecode, MACE, kMACE)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OursDecode, ULaw, kULaw)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibavDecode, ULaw, kULaw)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OursDecode, ALaw, kALaw)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibavDecode, ALaw, kALaw)->Unit(benchmark::kMillisecond);

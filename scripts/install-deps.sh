@@ -3,8 +3,10 @@
 # Usage: scripts/install-deps.sh build|test
 set -euo pipefail
 
+# libavcodec-dev, libavutil-dev: the benchmarks that time libavcodec's decoders next
+# to ours (they are left out of the build without them).
 packages=(cmake g++ make pkg-config libsdl2-dev libgl-dev libgl1-mesa-dev libgl1-mesa-dri
-          libgtest-dev googletest libbenchmark-dev)
+          libgtest-dev googletest libbenchmark-dev libavcodec-dev libavutil-dev)
 if [ "${1:-build}" = test ]; then
   # xfonts-base: Xvfb recommends the core X fonts and SDL's message boxes need them;
   # we skip recommends, so they are named here.

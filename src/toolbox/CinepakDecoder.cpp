@@ -127,6 +127,36 @@ void MakeV4Block(const CinepakCodebookEntry* cb, const uint8_t* index, uint8_t b
     std::memcpy(block[3] + 6, d + 6, 6);
 }
 
+// Whole blocks straight into the frame, rows in order 0 to 3 (folded rows overwrite
+// the block's first row as the general path does).
+void PutV1Block(uint8_t* rows[4], uint32_t x, const CinepakCodebookEntry& e)
+{
+    for (int half = 0; half < 2; half++) {
+        const uint8_t* left = e.rgb + 6 * half;
+        const uint8_t* right = left + 3;
+        uint8_t row[12];
+        std::memcpy(row, left, 3);
+        std::memcpy(row + 3, left, 3);
+        std::memcpy(row + 6, right, 3);
+        std::memcpy(row + 9, right, 3);
+        std::memcpy(rows[2 * half] + size_t(x) * 3, row, 12);
+        std::memcpy(rows[2 * half + 1] + size_t(x) * 3, row, 12);
+    }
+}
+
+void PutV4Block(uint8_t* rows[4], uint32_t x, const CinepakCodebookEntry* cb, const uint8_t* index)
+{
+    for (int half = 0; half < 2; half++) {
+        const uint8_t* left = cb[index[2 * half]].rgb;
+        const uint8_t* right = cb[index[2 * half + 1]].rgb;
+        for (int r = 0; r < 2; r++) {
+            uint8_t* d = rows[2 * half + r] + size_t(x) * 3;
+            std::memcpy(d, left + 6 * r, 6);
+            std::memcpy(d + 6, right + 6 * r, 6);
+        }
+    }
+}
+
 }  // namespace
 
 void CinepakPatchToRGB(const uint8_t luma[4], int u, int v, uint8_t rgb[12])
@@ -272,17 +302,26 @@ void CinepakDecoder::DecodeVectors(const CinepakStrip& strip, uint32_t x1, uint3
                     ThrowInvalid();
                 v4 = bit;
             }
+            const bool inside = x + 4 <= paddedWidth;
             if (v4) {
                 if (end - p < 4)
                     ThrowInvalid();
-                MakeV4Block(strip.v4, p, block);
+                if (inside)
+                    PutV4Block(rows, x, strip.v4, p);
+                else
+                    MakeV4Block(strip.v4, p, block);
                 p += 4;
             } else {
                 if (end - p < 1)
                     ThrowInvalid();
-                MakeV1Block(strip.v1[*p], block);
+                if (inside)
+                    PutV1Block(rows, x, strip.v1[*p]);
+                else
+                    MakeV1Block(strip.v1[*p], block);
                 p += 1;
             }
+            if (inside)
+                continue;
             // A strip whose left edge is off the 4-pixel grid can reach past the
             // padded width with its last block: only the columns inside are written.
             PutBlock(rows, x, block, std::min<uint32_t>(4, paddedWidth - x));

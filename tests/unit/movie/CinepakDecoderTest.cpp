@@ -195,6 +195,17 @@ TEST(CinepakDecoder, RowsBelowThePictureFoldOntoTheBlocksFirstRow)
     EXPECT_EQ(Pixel(d, 0, 5).g, 20);
 }
 
+TEST(CinepakDecoder, AStripOffTheBlockGridWritesOnlyInsideThePaddedFrame)
+{
+    // Left edge 2: the second block (x 6..9) is cut at the padded width of 8.
+    CinepakDecoder d(8, 4);
+    Decode(d, Frame(1, 8, 4, {Strip(0, 0, 4, 8, GreyV1Book() + Chunk(0x32, std::string{0, 0}))}));
+    Decode(d, Frame(1, 8, 4, {Strip(0, 2, 4, 8, GreyV1Book() + Chunk(0x32, std::string{3, 1}))}));
+    const int expect[8] = {10, 10, 40, 40, 41, 41, 20, 20};
+    for (int x = 0; x < 8; x++)
+        EXPECT_EQ(Pixel(d, x, 0).g, expect[x]) << x;
+}
+
 TEST(CinepakDecoder, CorruptFramesAreInvalidData)
 {
     const std::string book = GreyV1Book();

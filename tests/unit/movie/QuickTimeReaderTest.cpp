@@ -188,6 +188,7 @@ TEST(QuickTimeReader, EveryRefusalHasItsMessage)
         {"stts", 1, 16, 2, 4, "moov parser: soun stts: sample duration: incorrect value: expected 1, found 2"},
         {"stts", 1, 12, 1, 4, "csd length != total length"},
         {"stsz", 1, 8, 2, 4, "in the sound track, all samples are expected to be of size 1"},
+        {"stsz", 0, 16, 0x7FFFFFFF, 4, "moov parser: video frames hold more bytes than the file"},
         {"trak", 0, -4, 4, 4, "moov parser: atom size 4 is below the header size"},
     };
     const std::string good = QuickTimeWriter::WriteMovie(SmallMovie());
