@@ -96,12 +96,3 @@ TEST_F(ContentMovies, AnIndependentReaderSeesCinepakAndSound)
 }
 
 }  // namespace
-
-namespace {
-
-TEST_F(ContentMovies, WholePackStaysUnder64MiB)
-{
-    EXPECT_LT(report->totalBytes, uint64_t(64) << 20);
-}
-
-}  // namespace

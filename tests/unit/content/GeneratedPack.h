@@ -1,4 +1,5 @@
-// A content pack generated once into a temporary folder for a whole test suite.
+// A content pack generated once per test process into a temporary folder and shared by
+// every suite that reads it (generating takes seconds).
 #pragma once
 
 #include "TestSupport.h"
@@ -9,23 +10,28 @@
 #include <filesystem>
 #include <string>
 
+struct GeneratedPack {
+    TestSupport::TempDir folder;
+    Content::PackReport report = Content::GenerateContentPack(folder.Path() / "Data");
+    std::filesystem::path Data() const { return folder.Path() / "Data"; }
+};
+
+inline const GeneratedPack& SharedGeneratedPack()
+{
+    static const GeneratedPack pack;
+    return pack;
+}
+
 class GeneratedPackTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        dir = new TestSupport::TempDir;
-        report = new Content::PackReport(Content::GenerateContentPack(dir->Path() / "Data"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete report;
-        delete dir;
-        report = nullptr;
-        dir = nullptr;
+        dir = &SharedGeneratedPack().folder;
+        report = &SharedGeneratedPack().report;
     }
 
     static std::filesystem::path DataPath(const std::string& relative) { return dir->Path() / "Data" / relative; }
 
-    static inline TestSupport::TempDir* dir = nullptr;
-    static inline Content::PackReport* report = nullptr;
+    static inline const TestSupport::TempDir* dir = nullptr;
+    static inline const Content::PackReport* report = nullptr;
 };
