@@ -129,7 +129,11 @@ void MoveWithCollisions(ObjNode* node, const TQ3Point3D& step, uint32_t mask)
 void BM_CollisionFrame(benchmark::State& state)
 {
     TQ3TriMeshData* gridMesh = MakeGridMesh();
+    const long newCallsBeforeScene = gNewCalls.load(std::memory_order_relaxed);
     Scene scene = BuildScene(gridMesh);
+    // Building does allocate (its lists): proof that the counter sees allocations.
+    state.counters["allocations_building_scene"] =
+        double(gNewCalls.load(std::memory_order_relaxed) - newCallsBeforeScene);
 
     long newCalls = 0;
     const int32_t blocksBefore = Mirel::Memory::GetLiveBlockCount();

@@ -7,8 +7,8 @@
 
 namespace {
 
-// Push distance and direction along one axis. Box contacts keep the largest push;
-// terrain and triangle contacts replace it.
+// Push distance and direction along one axis; box and wall contacts keep the
+// largest push, a triangle contact replaces the height.
 struct AxisPush {
     int32_t amount = 0;
     int32_t sign = 0;
@@ -24,16 +24,18 @@ struct AxisPush {
 
 // One axis of a terrain contact: the mover's face at the low end of the axis (loSide)
 // goes to the start of the next tile, its face at the high end back into its tile.
+// A deeper box contact on the same axis keeps its push: replacing it with the wall's
+// would leave the mover inside that box.
 void PushOffTileEdge(uint16_t sides, uint16_t loSide, uint16_t hiSide, int32_t lo, int32_t hi, float& delta,
                      AxisPush& push)
 {
     constexpr int32_t tile = TERRAIN_TILE_SIZE;
     if (sides & loSide) {
         delta = 0.0f;
-        push = {(lo / tile + 1) * tile - lo, 1};
+        push.Keep((lo / tile + 1) * tile - lo, 1);
     } else if (sides & hiSide) {
         delta = 0.0f;
-        push = {hi % tile + 1, -1};
+        push.Keep(hi % tile + 1, -1);
     }
 }
 
