@@ -4,6 +4,7 @@
 #include "writers/ContentPack.h"
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -25,10 +26,14 @@ int main(int argc, char** argv)
     }
     try {
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t startCpu = std::clock();
         const Content::PackReport report = Content::GenerateContentPack(argv[1]);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("gorvalix_content: %zu files, %.2f MiB in %.2f s -> %s\n", report.files.size(),
-                    double(report.totalBytes) / (1024.0 * 1024.0), seconds, argv[1]);
+        // Processor time as well: on a busy machine the wall clock says little about the
+        // generator itself.
+        const double cpuSeconds = double(std::clock() - startCpu) / CLOCKS_PER_SEC;
+        std::printf("gorvalix_content: %zu files, %.2f MiB in %.2f s (%.2f s of processor time) -> %s\n",
+                    report.files.size(), double(report.totalBytes) / (1024.0 * 1024.0), seconds, cpuSeconds, argv[1]);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gorvalix_content: %s\n", e.what());

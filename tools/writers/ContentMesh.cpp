@@ -204,6 +204,12 @@ void PaintMesh(Mesh& mesh, float r, float g, float b)
     mesh.diffuseColor = TQ3ColorRGB{r, g, b};
 }
 
+Mesh Painted(Mesh mesh, uint32_t rgb)
+{
+    PaintMesh(mesh, float((rgb >> 16) & 0xFF) / 255, float((rgb >> 8) & 0xFF) / 255, float(rgb & 0xFF) / 255);
+    return mesh;
+}
+
 void SmoothNormals(Mesh& mesh)
 {
     // Points at the same position (seams) share one normal; std::map keeps it deterministic.

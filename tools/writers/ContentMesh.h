@@ -43,6 +43,8 @@ void TranslateMesh(Mesh& mesh, float dx, float dy, float dz);
 
 // Sets a uniform diffuse colour (components 0..1).
 void PaintMesh(Mesh& mesh, float r, float g, float b);
+// The mesh with a uniform diffuse colour given as 0xRRGGBB.
+Mesh Painted(Mesh mesh, uint32_t rgb);
 
 // Replaces the normals by the average of the faces around each point position.
 void SmoothNormals(Mesh& mesh);

@@ -12,13 +12,6 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-Mesh Painted(Mesh mesh, uint32_t rgb)
-{
-    const TexelRGB c = UnpackRGB(rgb);
-    PaintMesh(mesh, c.r, c.g, c.b);
-    return mesh;
-}
-
 ThreeDMF::Model MakeJetFlame()
 {
     // Base at the nozzle, apex 25 away pointing down and back (+z is behind the player).

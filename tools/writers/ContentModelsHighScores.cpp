@@ -54,9 +54,10 @@ ThreeDMF::Model MakeCharacter(char c, int index)
         inkWidth = std::max(inkWidth, 2 * std::fabs(p.x));
     const float pixelW = inkWidth > 0 ? std::min(kPixelW, kMaxWidth / inkWidth) : kPixelW;
     Mesh mesh = MakeGlyph(glyph, pixelW, kPixelH, kDepth);
-    // A slow hue walk along the character set keeps the table lively.
+    // A slow hue walk along the character set keeps the table lively; light tints keep
+    // the strokes bright against the black sky when the table is seen from afar.
     const float t = float(index % 12) / 12;
-    PaintMesh(mesh, 1.0f, 0.65f + 0.3f * t, 0.2f + 0.5f * (1 - t));
+    PaintMesh(mesh, 1.0f, 0.8f + 0.2f * t, 0.45f + 0.45f * (1 - t));
     return {{mesh}};
 }
 

@@ -16,13 +16,6 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-Mesh Painted(Mesh mesh, uint32_t rgb)
-{
-    const TexelRGB c = UnpackRGB(rgb);
-    PaintMesh(mesh, c.r, c.g, c.b);
-    return mesh;
-}
-
 Mesh Textured(Mesh mesh, int texture)
 {
     mesh.textureIndex = texture;

@@ -3,6 +3,7 @@
 #include "writers/ContentCreatures.h"
 #include "writers/ContentInfobarArt.h"
 #include "writers/ContentIsland.h"
+#include "writers/ContentMovies.h"
 #include "writers/ContentSounds.h"
 #include "writers/SkeletonWriter.h"
 #include "writers/TGAWriter.h"
@@ -106,6 +107,9 @@ PackReport GenerateContentPack(const std::filesystem::path& dataFolder)
     pack.WriteText("Terrain/level1.trt", TerrainWriter::TilesetBytes(easy.tiles));
     pack.WriteText("Terrain/level1.ter", TerrainWriter::TerrainBytes(Island::ToTerrainFile(easy)));
     pack.WriteText("Terrain/level1pro.ter", TerrainWriter::TerrainBytes(Island::ToTerrainFile(Island::BuildTerrain(true))));
+
+    pack.WriteText("Movies/Win.mov", QuickTimeWriter::WriteMovie(MakeWinMovie()));
+    pack.WriteText("Movies/Lose.mov", QuickTimeWriter::WriteMovie(MakeLoseMovie()));
 
     pack.WriteText("System/gamecontrollerdb.txt", MakeControllerDatabase());
 

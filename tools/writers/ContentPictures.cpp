@@ -159,7 +159,7 @@ CardImage DrawHelpCard()
     _FillRect(16, 52, kWidth - 16, 118, Opaque(kPanel));
     DrawCentredText(68, "Rescue one egg of each of the five dinosaur species and carry it", 0xFFFFFF, kPanel);
     DrawCentredText(84, "into a time portal before the 20-minute clock runs out.", 0xFFFFFF, kPanel);
-    DrawCentredText(104, "Jetpack fuel is limited: land to refill it. Pick up power-ups for ammunition.", 0xC8C8C8,
+    DrawCentredText(104, "Jetpack fuel is limited: steam vents refill it. Pick up power-ups for ammunition.", 0xC8C8C8,
                     kPanel);
 
     constexpr int kActionX = 24, kKeysX = 210, kPadX = 440;

@@ -84,11 +84,6 @@ std::string CaseName(const ::testing::TestParamInfo<CreatureCase>& info)
     return GetSkeletonName(info.param.type);
 }
 
-struct MetaFileDeleter {
-    void operator()(TQ3MetaFile* m) const { Q3MetaFile_Dispose(m); }
-};
-using MetaFilePtr = std::unique_ptr<TQ3MetaFile, MetaFileDeleter>;
-
 struct Bounds {
     TQ3Point3D min{1e9f, 1e9f, 1e9f};
     TQ3Point3D max{-1e9f, -1e9f, -1e9f};

@@ -21,11 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct MetaFileDeleter {
-    void operator()(TQ3MetaFile* m) const { Q3MetaFile_Dispose(m); }
-};
-using MetaFilePtr = std::unique_ptr<TQ3MetaFile, MetaFileDeleter>;
-
 struct MeshDeleter {
     void operator()(TQ3TriMeshData* m) const { Q3TriMeshData_Dispose(m); }
 };
@@ -47,38 +42,11 @@ float FacingAgreement(const TQ3TriMeshData& mesh, int triangle)
     return dot;
 }
 
-struct Extent {
-    TQ3Point3D min{1e9f, 1e9f, 1e9f};
-    TQ3Point3D max{-1e9f, -1e9f, -1e9f};
-    float Width() const { return max.x - min.x; }
-    float Height() const { return max.y - min.y; }
-    float Depth() const { return max.z - min.z; }
-};
-
 class ContentPack : public GeneratedPackTest {
 protected:
 
 
-    static MetaFilePtr LoadModels(const std::string& relative)
-    {
-        const std::string bytes = TestSupport::ReadFile(DataPath(relative));
-        return MetaFilePtr(Q3MetaFile_Load3DMF(bytes.data(), bytes.size()));
-    }
-
-    static Extent ModelExtent(const TQ3MetaFile& file, int model)
-    {
-        Extent e;
-        const TQ3MeshList& group = file.topLevelGroups[model];
-        for (int m = 0; m < group.numMeshes; m++) {
-            const TQ3TriMeshData* mesh = group.meshes[m];
-            for (int p = 0; p < mesh->numPoints; p++) {
-                const TQ3Point3D& q = mesh->points[p];
-                e.min = {std::min(e.min.x, q.x), std::min(e.min.y, q.y), std::min(e.min.z, q.z)};
-                e.max = {std::max(e.max.x, q.x), std::max(e.max.y, q.y), std::max(e.max.z, q.z)};
-            }
-        }
-        return e;
-    }
+    static MetaFilePtr LoadModels(const std::string& relative) { return LoadPackModels(relative); }
 
     // Points after the game's two subdivisions of that mesh.
     static int PointsAfterTwoSubdivisions(const TQ3TriMeshData* mesh)

@@ -18,34 +18,6 @@
 
 namespace {
 
-struct MetaFileDeleter {
-    void operator()(TQ3MetaFile* m) const { Q3MetaFile_Dispose(m); }
-};
-using MetaFilePtr = std::unique_ptr<TQ3MetaFile, MetaFileDeleter>;
-
-struct Box {
-    TQ3Point3D min{1e9f, 1e9f, 1e9f};
-    TQ3Point3D max{-1e9f, -1e9f, -1e9f};
-    float SizeX() const { return max.x - min.x; }
-    float SizeY() const { return max.y - min.y; }
-    float SizeZ() const { return max.z - min.z; }
-};
-
-Box ModelBox(const TQ3MetaFile& file, int model)
-{
-    Box b;
-    const TQ3MeshList& group = file.topLevelGroups[model];
-    for (int m = 0; m < group.numMeshes; m++) {
-        const TQ3TriMeshData* mesh = group.meshes[m];
-        for (int p = 0; p < mesh->numPoints; p++) {
-            const TQ3Point3D& q = mesh->points[p];
-            b.min = {std::min(b.min.x, q.x), std::min(b.min.y, q.y), std::min(b.min.z, q.z)};
-            b.max = {std::max(b.max.x, q.x), std::max(b.max.y, q.y), std::max(b.max.z, q.z)};
-        }
-    }
-    return b;
-}
-
 int Triangles(const TQ3MetaFile& file, int model)
 {
     int n = 0;
@@ -64,11 +36,7 @@ struct Picture {
 
 class ContentPlayArt : public GeneratedPackTest {
 protected:
-    static MetaFilePtr LoadModels(const std::string& relative)
-    {
-        const std::string bytes = TestSupport::ReadFile(DataPath(relative));
-        return MetaFilePtr(Q3MetaFile_Load3DMF(bytes.data(), bytes.size()));
-    }
+    static MetaFilePtr LoadModels(const std::string& relative) { return LoadPackModels(relative); }
 
     static Picture LoadPicture(const std::string& relative)
     {
@@ -130,15 +98,15 @@ void CheckSizes(const TQ3MetaFile& file, const std::vector<SizeCase>& cases)
 {
     for (const SizeCase& c : cases) {
         SCOPED_TRACE("model " + std::to_string(c.model));
-        const Box b = ModelBox(file, c.model);
+        const Extent b = ModelExtent(file, c.model);
         if (c.x > 0) {
-            EXPECT_NEAR(b.SizeX(), c.x, c.tolerance);
+            EXPECT_NEAR(b.Width(), c.x, c.tolerance);
         }
         if (c.y > 0) {
-            EXPECT_NEAR(b.SizeY(), c.y, c.tolerance);
+            EXPECT_NEAR(b.Height(), c.y, c.tolerance);
         }
         if (c.z > 0) {
-            EXPECT_NEAR(b.SizeZ(), c.z, c.tolerance);
+            EXPECT_NEAR(b.Depth(), c.z, c.tolerance);
         }
         if (c.baseOnGround) {
             EXPECT_NEAR(b.min.y, 0, 0.5f);
@@ -168,13 +136,13 @@ TEST_F(ContentPlayArt, GlobalModelsHaveTheirSizes)
     // The seven power-ups share one footprint, standing on the ground.
     for (int model : {11, 12, 14, 15, 16, 17, 18})
         CheckSizes(*file, {{model, 60, 60, 60, 6, true}});
-    EXPECT_EQ(ModelBox(*file, 1).SizeY(), 0);
+    EXPECT_EQ(ModelExtent(*file, 1).Height(), 0);
     // The flame points down and back, away from the nozzle at the origin.
-    const Box flame = ModelBox(*file, 0);
+    const Extent flame = ModelExtent(*file, 0);
     EXPECT_LT(flame.min.y, -15);
     EXPECT_GT(flame.max.z, 15);
     // Shots point along -z: the heat-seeker's nose is its red cone at the far -z end.
-    const Box seeker = ModelBox(*file, 7);
+    const Extent seeker = ModelExtent(*file, 7);
     EXPECT_NEAR(seeker.min.z, -16.5f, 0.5f);
 }
 
@@ -216,14 +184,14 @@ TEST_F(ContentPlayArt, LevelModelsHaveTheirSizesAndCollisionLimits)
     for (int model = 16; model <= 21; model++)
         CheckSizes(*file, {{model, 0, 0, 0, 0, true}});
     // The sinking platform's collision box: top at +98, bottom at -94.
-    const Box slab = ModelBox(*file, 23);
+    const Extent slab = ModelExtent(*file, 23);
     EXPECT_NEAR(slab.max.y, 98, 0.5f);
     EXPECT_NEAR(slab.min.y, -94, 0.5f);
     // Models with per-triangle collision.
     EXPECT_LE(Triangles(*file, 8), 300);
     EXPECT_LE(Triangles(*file, 15), 300);
     // The arch can be stood on: its top is a flat face.
-    const Box arch = ModelBox(*file, 8);
+    const Extent arch = ModelExtent(*file, 8);
     int topFacing = 0;
     const TQ3MeshList& group = file->topLevelGroups[8];
     for (int m = 0; m < group.numMeshes; m++)
@@ -240,9 +208,9 @@ TEST_F(ContentPlayArt, EggsAreCentredAndEachSpeciesLooksDifferent)
     std::set<int> textures;
     for (int species = 0; species < 5; species++) {
         SCOPED_TRACE(species);
-        const Box b = ModelBox(*file, 3 + species);
-        EXPECT_NEAR(b.SizeY(), 28, 1);
-        EXPECT_NEAR(b.SizeX(), 20, 1);
+        const Extent b = ModelExtent(*file, 3 + species);
+        EXPECT_NEAR(b.Height(), 28, 1);
+        EXPECT_NEAR(b.Width(), 20, 1);
         EXPECT_NEAR((b.min.y + b.max.y) / 2, 0, 0.5f);
         const TQ3TriMeshData* egg = file->topLevelGroups[3 + species].meshes[0];
         ASSERT_GE(egg->textureIndex, 0);

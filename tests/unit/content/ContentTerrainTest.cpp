@@ -13,26 +13,14 @@ namespace {
 
 class ContentTerrain : public TerrainTest::SuperTileFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        dir = new TestSupport::TempDir;
-        Content::GenerateContentPack(dir->Path() / "Data");
-    }
-    static void TearDownTestSuite()
-    {
-        delete dir;
-        dir = nullptr;
-    }
-
     static void Load(const char* terrainFile)
     {
-        FSSpec spec = Mirel::Files::HostPathToFSSpec(dir->Path() / "Data" / "Terrain" / "level1.trt");
+        const std::filesystem::path folder = SharedGeneratedPack().Data() / "Terrain";
+        FSSpec spec = Mirel::Files::HostPathToFSSpec(folder / "level1.trt");
         LoadTerrainTileset(&spec);
-        spec = Mirel::Files::HostPathToFSSpec(dir->Path() / "Data" / "Terrain" / terrainFile);
+        spec = Mirel::Files::HostPathToFSSpec(folder / terrainFile);
         LoadTerrainFile(&spec);
     }
-
-    static inline TestSupport::TempDir* dir = nullptr;
 };
 
 TEST_F(ContentTerrain, BothEditionsLoadWithTheirItemsSortedAndStartInTheMiddle)
