@@ -38,6 +38,8 @@ if command -v man >/dev/null; then
 fi
 
 log "the installed game, started from another folder, reaches the title screen with the installed data"
+# The search itself is under test here, so no data folder is chosen for the game.
+unset GORVALIX_DATA
 "$prefix/bin/gorvalix" --check-data >"$E2E_DIR/check.txt" 2>&1
 head -n 1 "$E2E_DIR/check.txt" | grep -qx "Checking the data folder $prefix/share/gorvalix/Data" \
   || fail "the installed game does not take the installed data: $(head -n 1 "$E2E_DIR/check.txt")"
