@@ -57,7 +57,7 @@ log "cpack -G DEB: the same files under /usr, with the dependencies declared"
 (cd "$BUILD" && cpack -G DEB -B "$E2E_DIR/deb" >"$E2E_DIR/cpack.log" 2>&1) || fail "cpack: $(tail "$E2E_DIR/cpack.log")"
 deb=$(ls "$E2E_DIR"/deb/gorvalix_*.deb) || fail "no package made"
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libsdl2-2.0-0 libgl1 libgl1-mesa-dri libstdc++6; do
+for d in libsdl2-2.0-0 libopengl0 libgl1 libgl1-mesa-dri libstdc++6; do
   echo "$depends" | grep -q "$d" || fail "the package does not depend on $d: $depends"
 done
 dpkg-deb -x "$deb" "$E2E_DIR/root"
