@@ -9,8 +9,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-# What the binary links, plus Mesa's drivers: without them there is no OpenGL at all
-# on a machine without a vendor driver.
+# What the binary links (libOpenGL), what SDL loads for its GL context (libGL) and
+# Mesa's drivers: without them there is no OpenGL on a machine without a vendor driver.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1, libsdl2-2.0-0 (>= 2.0.14), libgl1, libgl1-mesa-dri")
+    "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1, libsdl2-2.0-0 (>= 2.0.14), libopengl0, libgl1, libgl1-mesa-dri")
 include(CPack)

@@ -169,9 +169,18 @@ int PrintDataCheckReport(const DataCheckReport& report, std::ostream& out)
 int RunDataCheck(const fs::path& folder)
 {
     // The readers consult the settings (texture filtering, the player's model); a
-    // fatal alert in a reader saves them, so they must be the stored ones.
-    InitDefaultPrefs();
-    LoadPrefs(&gGamePrefs);
+    // fatal alert in a reader saves them, so they must be the stored ones. Trouble
+    // with the preferences folder is not the data's: a note on stderr, no box.
+    SetMessageBoxFunc([](uint32_t, const char*, const char* text) {
+        std::fprintf(stderr, "Gorvalix: %s\n", text);
+        return 0;
+    });
+    {
+        StdoutSetAside quiet;
+        InitDefaultPrefs();
+        LoadPrefs(&gGamePrefs);
+    }
+    SetMessageBoxFunc(nullptr);
     const int status = PrintDataCheckReport(CheckDataFolder(folder, GameDataFileChecks()), std::cout);
     std::cout.flush();
     return status;

@@ -1,6 +1,6 @@
 // The table of files a game loads, each with the check its loader makes possible:
-// models, creatures, pictures, sprites, sounds, songs and the controller mappings.
-// Files whose loaders do not exist yet (terrain, movies) are checked for presence.
+// models, creatures, pictures, sprites, sounds, songs, the terrain, the movies and
+// the controller mappings.
 #include "app/DataCheck.h"
 
 #include "app/Shell.h"
@@ -9,8 +9,11 @@
 #include "images/TGA.h"
 #include "objects/ModelGroups.h"
 #include "skeleton/Skeleton.h"
+#include "terrain/Terrain.h"
+#include "toolbox/Cinepak.h"
 #include "toolbox/Memory.h"
 #include "toolbox/Q3MetaFile.h"
+#include "toolbox/QuickTime.h"
 #include "toolbox/SoundFormats.h"
 
 #include <SDL.h>
@@ -191,10 +194,50 @@ DataFileCheck ControllerMappings()
             }};
 }
 
-// Until the file's loader exists, its presence is all that is checked.
-DataFileCheck Present(const std::string& file)
+// The terrain's tile textures, or one edition's terrain file, read with the game's
+// loaders (which keep what they read in the terrain tables until disposed).
+DataFileCheck TerrainFile(const std::string& file, void (*load)(const FSSpec*))
 {
-    return {file, [](const FSSpec&, DataProblems&) {}};
+    return {file, [load](const FSSpec& spec, DataProblems&) {
+                struct Disposer {
+                    ~Disposer() { DisposeTerrain(); }
+                } disposeAfterwards;
+                load(&spec);
+            }};
+}
+
+// A movie: its container, then every frame through the Cinepak decoder, as the
+// movie player would.
+DataFileCheck MovieFile(const std::string& file)
+{
+    return {file, [](const FSSpec& spec, DataProblems& problems) {
+                int16_t refNum;
+                if (FSpOpenDF(&spec, fsRdPerm, &refNum) != noErr) {
+                    problems.push_back("cannot be opened");
+                    return;
+                }
+                std::unique_ptr<Movie> movie;
+                try {
+                    movie = ReadMovie(Mirel::Files::GetForkStream(refNum));
+                } catch (...) {
+                    FSClose(refNum);
+                    throw;
+                }
+                FSClose(refNum);
+                if (movie->width <= 0 || movie->height <= 0 || movie->frames.empty()) {
+                    problems.push_back("holds no pictures");
+                    return;
+                }
+                CinepakDecoder decoder(uint32_t(movie->width), uint32_t(movie->height));
+                for (int n = 0; !movie->frames.empty(); n++, movie->frames.pop()) {
+                    try {
+                        decoder.DecodeFrame(movie->frames.front().data(), movie->frames.front().size());
+                    } catch (const CinepakException& e) {
+                        problems.push_back("damaged: frame " + std::to_string(n) + ": " + e.what());
+                        return;
+                    }
+                }
+            }};
 }
 
 bool IsLoopedEffect(int effect)
@@ -236,9 +279,10 @@ std::vector<DataFileCheck> GameDataFileChecks()
 
     checks.push_back(ControllerMappings());
 
-    for (const char* file : {"Terrain/level1.trt", "Terrain/level1.ter", "Terrain/level1pro.ter"})
-        checks.push_back(Present(file));
+    checks.push_back(TerrainFile("Terrain/level1.trt", LoadTerrainTileset));
+    for (const char* file : {"Terrain/level1.ter", "Terrain/level1pro.ter"})
+        checks.push_back(TerrainFile(file, LoadTerrainFile));
     for (const char* file : {"Movies/Win.mov", "Movies/Lose.mov"})
-        checks.push_back(Present(file));
+        checks.push_back(MovieFile(file));
     return checks;
 }

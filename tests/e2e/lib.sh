@@ -37,6 +37,10 @@ e2e_setup() {
   E2E_DIR=$(mktemp -d /tmp/gorvalix-e2e-XXXXXX)
   export XDG_CONFIG_HOME="$E2E_DIR/config"
   export SDL_AUDIODRIVER=dummy
+  # The game reads the Data folder of its working directory only, as the tests set it
+  # up: without this it would fall back to the Data generated beside the binary.
+  # Tests of the search itself unset it.
+  export GORVALIX_DATA=Data
   mkdir -p "$XDG_CONFIG_HOME" "$E2E_DIR/work"
 
   # Xvfb picks a free display itself and writes its number (-displayfd), so parallel

@@ -45,17 +45,19 @@ head -c 3000 "$PACK/Skeletons/Rex.skeleton.rsrc" >"$damaged/Skeletons/Rex.skelet
 convert "$PACK/Images/Boot2.tga" -resize 50% "$damaged/Images/Boot2.tga"
 cp "$PACK/Audio/SoundBank/Select.aiff" "$damaged/Audio/SoundBank/Steam.aiff"
 printf 'not a 3DMF file' >"$damaged/Skeletons/Diloph.3dmf"
-# A corrupt terrain file belongs here as soon as the validator reads terrain files.
+head -c 5000 "$PACK/Terrain/level1.ter" >"$damaged/Terrain/level1.ter"
 check_data "$damaged"
 [ "$STATUS" -eq 1 ] || fail "exit status $STATUS for a damaged folder"
 expected=$( (echo "$pristine"; printf '%s\n' Models/MenuInterface.3dmf Audio/SoundBank/Jump.aiff \
-  Skeletons/Rex.skeleton.rsrc Images/Boot2.tga Audio/SoundBank/Steam.aiff Skeletons/Diloph.3dmf) | sed '/^$/d' | sort -u)
+  Skeletons/Rex.skeleton.rsrc Images/Boot2.tga Audio/SoundBank/Steam.aiff Skeletons/Diloph.3dmf \
+  Terrain/level1.ter) | sed '/^$/d' | sort -u)
 [ "$(reported_files)" = "$expected" ] || fail "reported files differ: $(diff <(echo "$expected") <(reported_files))"
 grep -qx "Audio/SoundBank/Jump.aiff: missing" "$E2E_DIR/stdout" || fail "the missing sound is not reported as missing"
 grep -qx "Images/Boot2.tga: is 320 x 240, the game needs 640 x 480" "$E2E_DIR/stdout" || fail "picture size"
 grep -qx "Audio/SoundBank/Steam.aiff: has no sustain loop, but the game plays it as a loop" "$E2E_DIR/stdout" \
   || fail "loop"
 grep -q "^Models/MenuInterface.3dmf: damaged: " "$E2E_DIR/stdout" || fail "truncated model"
+grep -q "^Terrain/level1.ter: damaged: The terrain file" "$E2E_DIR/stdout" || fail "corrupt terrain file"
 tail -n 1 "$E2E_DIR/stdout" | grep -q "problems in [0-9]* files: the folder is not playable\.$" || fail "no summary"
 
 log "a folder that is not there: everything is missing, still no window"

@@ -54,7 +54,7 @@ expect_game_runs() {
 }
 
 log "--data chooses the copy of the pack over ./Data"
-expect_game_runs --windowed --data "$E2E_DIR/pack"
+GORVALIX_DATA= expect_game_runs --windowed --data "$E2E_DIR/pack"
 
 log "GORVALIX_DATA chooses the copy too"
 GORVALIX_DATA="$E2E_DIR/pack" expect_game_runs --windowed
@@ -83,7 +83,7 @@ log "no Data anywhere: the alert names every place searched"
 # A lone copy of the program, so that no Data sits beside it or in its prefix.
 mkdir -p "$E2E_DIR/empty" "$E2E_DIR/lone/bin"
 cp "$GAME" "$E2E_DIR/lone/bin/"
-(cd "$E2E_DIR/empty" && exec "$E2E_DIR/lone/bin/gorvalix" --windowed >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
+(cd "$E2E_DIR/empty" && exec env -u GORVALIX_DATA "$E2E_DIR/lone/bin/gorvalix" --windowed >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
 E2E_GAME_PID=$!
 dismiss_controller_alert
 box=$(e2e_wait_message_box "Gorvalix: Fatal Alert" 60) || fail "no fatal alert without a data folder"

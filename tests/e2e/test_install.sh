@@ -38,6 +38,8 @@ if command -v man >/dev/null; then
 fi
 
 log "the installed game, started from another folder, reaches the title screen with the installed data"
+# The search itself is under test here, so no data folder is chosen for the game.
+unset GORVALIX_DATA
 "$prefix/bin/gorvalix" --check-data >"$E2E_DIR/check.txt" 2>&1
 head -n 1 "$E2E_DIR/check.txt" | grep -qx "Checking the data folder $prefix/share/gorvalix/Data" \
   || fail "the installed game does not take the installed data: $(head -n 1 "$E2E_DIR/check.txt")"
@@ -55,7 +57,7 @@ log "cpack -G DEB: the same files under /usr, with the dependencies declared"
 (cd "$BUILD" && cpack -G DEB -B "$E2E_DIR/deb" >"$E2E_DIR/cpack.log" 2>&1) || fail "cpack: $(tail "$E2E_DIR/cpack.log")"
 deb=$(ls "$E2E_DIR"/deb/gorvalix_*.deb) || fail "no package made"
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libsdl2-2.0-0 libgl1 libgl1-mesa-dri libstdc++6; do
+for d in libsdl2-2.0-0 libopengl0 libgl1 libgl1-mesa-dri libstdc++6; do
   echo "$depends" | grep -q "$d" || fail "the package does not depend on $d: $depends"
 done
 dpkg-deb -x "$deb" "$E2E_DIR/root"

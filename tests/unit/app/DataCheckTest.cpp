@@ -5,7 +5,9 @@
 
 #include "app/DataCheck.h"
 #include "skeleton/Skeleton.h"
+#include "writers/CinepakEncoder.h"
 #include "writers/ContentPack.h"
+#include "writers/QuickTimeWriter.h"
 #include "writers/SkeletonWriter.h"
 #include "writers/TGAWriter.h"
 
@@ -46,6 +48,23 @@ SkeletonWriter::Skeleton SmallCreature(int animations, int joints)
         s.animations.push_back(anim);
     }
     return s;
+}
+
+// A short movie as the game plays them: Cinepak pictures and a sound track.
+void WriteSmallMovie(const fs::path& path)
+{
+    QuickTimeWriter::Movie movie;
+    movie.video.width = 32;
+    movie.video.height = 32;
+    CinepakEncoder::Encoder encoder(32, 32);
+    std::vector<uint8_t> rgb(32 * 32 * 3);
+    for (int frame = 0; frame < 3; frame++) {
+        for (size_t i = 0; i < rgb.size(); i++)
+            rgb[i] = uint8_t(i * 7 + size_t(frame) * 40);
+        movie.video.frames.push_back(encoder.EncodeFrame(rgb.data()));
+    }
+    movie.sound.samples.assign(22050 / 5, 0);
+    QuickTimeWriter::WriteMovieFile(path, movie);
 }
 
 class DataCheck : public ::testing::Test {
@@ -115,6 +134,9 @@ TEST_F(DataCheck, NamesEveryDamagedFileAndOnlyThose)
     SkeletonWriter::WriteSkeleton(SmallCreature(1, 1), copy / "Skeletons", "Tricer");
     // A damaged reference model is reported under its own name only.
     Truncate(copy / "Skeletons/Stego.3dmf", 200);
+    Truncate(copy / "Terrain/level1pro.ter", 100);
+    fs::create_directories(copy / "Movies");
+    TestSupport::WriteFile(copy / "Movies/Lose.mov", "not a movie");
 
     const std::map<std::string, std::string> damage = {
         {"Models/Title.3dmf", "damaged: Read past end of stream!"},
@@ -126,6 +148,8 @@ TEST_F(DataCheck, NamesEveryDamagedFileAndOnlyThose)
                                         "holds 10 bytes, 84 needed"},
         {"Skeletons/Tricer.skeleton.rsrc", "has 1 animations, the game plays 2"},
         {"Skeletons/Stego.3dmf", "damaged: "},
+        {"Terrain/level1pro.ter", "damaged: The terrain file"},
+        {"Movies/Lose.mov", "damaged: "},
     };
 
     testing::internal::CaptureStdout();
@@ -140,8 +164,34 @@ TEST_F(DataCheck, NamesEveryDamagedFileAndOnlyThose)
         ASSERT_EQ(found[file].size(), 1u);
         EXPECT_EQ(found[file][0].rfind(what, 0), 0u) << found[file][0];
         found.erase(file);
+        expected.erase(file);
     }
     EXPECT_EQ(found, expected);
+}
+
+TEST_F(DataCheck, AMovieWithADamagedPictureIsNamed)
+{
+    TestSupport::TempDir movies;
+    WriteSmallMovie(movies.Path() / "Movies/Win.mov");
+    std::string bytes = TestSupport::ReadFile(movies.Path() / "Movies/Win.mov");
+    TestSupport::WriteFile(movies.Path() / "Movies/Lose.mov", bytes);
+    // The media follow the 'moov' atom: scribble over the first frame's strip headers.
+    const size_t mdat = bytes.find("mdat");
+    ASSERT_NE(mdat, std::string::npos);
+    for (size_t i = mdat + 4 + 10; i < mdat + 4 + 40 && i < bytes.size(); i++)
+        bytes[i] = char(0xFF);
+    TestSupport::WriteFile(movies.Path() / "Movies/Win.mov", bytes);
+
+    const std::vector<DataFileCheck> all = GameDataFileChecks();
+    std::vector<DataFileCheck> movieChecks;
+    for (const DataFileCheck& c : all)
+        if (c.file.rfind("Movies/", 0) == 0)
+            movieChecks.push_back(c);
+    ASSERT_EQ(movieChecks.size(), 2u);
+    const DataCheckReport report = CheckDataFolder(movies.Path(), movieChecks);
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_EQ(report.problems[0].file, "Movies/Win.mov");
+    EXPECT_EQ(report.problems[0].what.rfind("damaged: frame 0: ", 0), 0u) << report.problems[0].what;
 }
 
 TEST_F(DataCheck, TheReportIsOneLinePerProblemThenTheVerdict)
@@ -171,6 +221,8 @@ TEST_F(DataCheck, AFolderWithEveryFileIsPlayable)
         fs::create_directories(file.parent_path());
         if (file.extension() == ".3dmf")
             fs::copy_file(copy / "Models/HighScores.3dmf", file);  // 46 models, enough for any group
+        else if (file.extension() == ".mov")
+            WriteSmallMovie(file);
         else if (file.extension() == ".tga")
             TGAWriter::WriteTGAFile(file, 640, 480, std::vector<uint8_t>(640 * 480 * 4, 0xFF), {});
         else
