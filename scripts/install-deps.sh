@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Gorvalix needs when they are missing.
-# Usage: scripts/install-deps.sh build|test
+# Usage: scripts/install-deps.sh build|test|fuzz
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libgl-dev libgl1-mesa-dev libgl1-mesa-dri
@@ -9,6 +9,11 @@ if [ "${1:-build}" = test ]; then
   # xfonts-base: Xvfb recommends the core X fonts and SDL's message boxes need them;
   # we skip recommends, so they are named here.
   packages+=(xvfb xfonts-base xdotool x11-utils imagemagick ffmpeg sox)
+fi
+
+if [ "${1:-build}" = fuzz ]; then
+  # The loaders' fuzz targets: Debian's clang and its runtime (libFuzzer, the sanitizers).
+  packages+=(clang libclang-rt-dev)
 fi
 
 missing=()
