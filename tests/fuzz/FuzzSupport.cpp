@@ -95,6 +95,24 @@ void WriteFile(const fs::path& path, const std::string& bytes)
     WriteFile(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
+FSSpec WriteDataFile(const std::string& name, const uint8_t* data, size_t size)
+{
+    const fs::path path = DataFolder() / name;
+    WriteFile(path, data, size);
+    return SpecOf(path);
+}
+
+void WritePrefsFile(const char* name, const uint8_t* data, size_t size)
+{
+    static const bool folderMade = [] {
+        FSSpec spec;
+        PrefsFileSpec(PREFS_FILE_NAME, &spec);
+        return true;
+    }();
+    (void)folderMade;
+    WriteFile(PrefsFolder() / name, data, size);
+}
+
 SkeletonWriter::Skeleton SeedSkeleton()
 {
     SkeletonWriter::Skeleton s;

@@ -44,9 +44,7 @@ float TouchMesh(const TQ3MetaFile& file, const TQ3TriMeshData& mesh)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::Setup();
-    static const std::filesystem::path path = Fuzz::DataFolder() / "Fuzz.3dmf";
-    Fuzz::WriteFile(path, data, size);
-    const FSSpec spec = Fuzz::SpecOf(path);
+    const FSSpec spec = Fuzz::WriteDataFile("Fuzz.3dmf", data, size);
 
     Fuzz::Guarded([&] {
         std::unique_ptr<TQ3MetaFile, MetaFileDeleter> file(Q3MetaFile_Load3DMF(&spec));

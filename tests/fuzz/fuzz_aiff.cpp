@@ -8,9 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::Setup();
-    static const std::filesystem::path path = Fuzz::DataFolder() / "Fuzz.aiff";
-    Fuzz::WriteFile(path, data, size);
-    const FSSpec spec = Fuzz::SpecOf(path);
+    const FSSpec spec = Fuzz::WriteDataFile("Fuzz.aiff", data, size);
 
     int16_t refNum = 0;
     if (FSpOpenDF(&spec, fsRdPerm, &refNum) != noErr)

@@ -9,12 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::Setup();
-    static const std::filesystem::path path = [] {
-        FSSpec spec;
-        PrefsFileSpec(HIGH_SCORES_FILE_NAME, &spec);
-        return Fuzz::PrefsFolder() / HIGH_SCORES_FILE_NAME;
-    }();
-    Fuzz::WriteFile(path, data, size);
+    Fuzz::WritePrefsFile(HIGH_SCORES_FILE_NAME, data, size);
 
     Fuzz::Guarded([&] {
         ReadHighScores();

@@ -8,9 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::Setup();
-    static const std::filesystem::path path = Fuzz::DataFolder() / "Fuzz.tga";
-    Fuzz::WriteFile(path, data, size);
-    const FSSpec spec = Fuzz::SpecOf(path);
+    const FSSpec spec = Fuzz::WriteDataFile("Fuzz.tga", data, size);
 
     Fuzz::Guarded([&] {
         Ptr pixels = nullptr;

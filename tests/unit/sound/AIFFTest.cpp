@@ -7,6 +7,7 @@
 #include "toolbox/Memory.h"
 #include "toolbox/MemStream.h"
 #include "toolbox/SoundFormats.h"
+#include "toolbox/Toolbox.h"
 #include "writers/AIFFWriter.h"
 
 #include <gtest/gtest.h>
