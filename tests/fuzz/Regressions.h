@@ -10,9 +10,13 @@
 
 namespace FuzzRegressions {
 
+// __FILE__ may be relative to the build folder; it is made absolute before main, while
+// the working directory is still the one the test started in.
+inline const std::filesystem::path kFolder = std::filesystem::absolute(std::filesystem::path(__FILE__).parent_path() / "regressions");
+
 inline std::filesystem::path Path(const std::string& target, const std::string& name)
 {
-    return std::filesystem::path(__FILE__).parent_path() / "regressions" / target / name;
+    return kFolder / target / name;
 }
 
 inline std::string Read(const std::string& target, const std::string& name)

@@ -302,6 +302,7 @@ TEST(MetaFileRefusal, LaterTOCEntryReplacesAnEarlierOne)
     w.BeginChunk(FOUR_CC("cntr"));
     w.BeginChunk(FOUR_CC("cntr"));
     WriteTriangle(w);
+    WriteAttributeArray(w, 1, 2, std::vector<uint32_t>(6, 0));  // a textured mesh needs its coordinates
     w.WriteChunk(FOUR_CC("rfrn"), {5});
     w.EndChunk();
     w.EndChunk();
