@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Gorvalix needs when they are missing.
-# Usage: scripts/install-deps.sh build|test
+# Usage: scripts/install-deps.sh build|test|fuzz
 set -euo pipefail
 
 # libavcodec-dev, libavutil-dev: the benchmarks that time libavcodec's decoders next
@@ -12,6 +12,11 @@ if [ "${1:-build}" = test ]; then
   # we skip recommends, so they are named here.
   # desktop-file-utils: the install test validates the desktop entry.
   packages+=(xvfb xfonts-base xdotool x11-utils imagemagick ffmpeg sox desktop-file-utils)
+fi
+
+if [ "${1:-build}" = fuzz ]; then
+  # The loaders' fuzz targets: Debian's clang and its runtime (libFuzzer, the sanitizers).
+  packages+=(clang libclang-rt-dev)
 fi
 
 missing=()

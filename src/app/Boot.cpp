@@ -30,9 +30,9 @@ void RequestGLAttributes(int antialiasingLevel)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    if (antialiasingLevel != 0) {
+    if (const int samples = GetMultisampleCount(antialiasingLevel); samples != 0) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 1 << antialiasingLevel);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
     }
 }
 
@@ -76,6 +76,16 @@ void LoadControllerMappings(const std::filesystem::path& dataFolder)
 }
 
 }  // namespace
+
+int GetMultisampleCount(int antialiasingLevel)
+{
+    // The level comes from the preferences file as it stands; shifting by a large one
+    // would be undefined.
+    constexpr int kMaxAntialiasingLevel = 3;  // MSAA 8x
+    if (antialiasingLevel < 1 || antialiasingLevel > kMaxAntialiasingLevel)
+        return 0;
+    return 1 << antialiasingLevel;
+}
 
 void Boot()
 {

@@ -6,6 +6,9 @@
 #include <filesystem>
 
 void Boot();
+// Samples per pixel that the preferences' antialiasing level asks for: 2, 4 or 8 for
+// levels 1 to 3; 0 (no multisampling) for 0 and for any level a hand-edited file holds.
+int GetMultisampleCount(int antialiasingLevel);
 std::filesystem::path LocateDataFolder();
 // Where LocateDataFolder looked, for the alert when the folder is missing.
 const DataFolderSearch& GetDataFolderSearch();

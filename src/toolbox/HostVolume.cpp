@@ -31,6 +31,13 @@ std::string UpperAscii(std::string text)
     return text;
 }
 
+// A component that the host would read as more than one name in its folder: a host
+// separator, or the host's own "." and "..".
+bool IsHostPathSyntax(const std::string& component)
+{
+    return component == "." || component == ".." || component.find('/') != std::string::npos;
+}
+
 void CopyName(char (&destination)[256], const std::string& name)
 {
     size_t length = std::min<size_t>(name.size(), 255);
@@ -187,6 +194,13 @@ OSErr HostVolume::FSMakeFSSpec(int32_t dirID, const std::string& name, FSSpec* s
             if (!path.has_filename())
                 path = path.parent_path();
             path = path.parent_path();
+        } else if (IsHostPathSyntax(component)) {
+            // A data file may carry such a name; resolved on the host it would leave
+            // the folder (":../secret"). Like an alias naming one, it names nothing.
+            *spec = FSSpec{};
+            spec->vRefNum = volumeID;
+            spec->parID = dirID;
+            return bdNamErr;
         } else {
             exists = ResolveComponent(path, component, foldersOnly);
         }

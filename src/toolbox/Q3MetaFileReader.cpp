@@ -175,6 +175,14 @@ void Q3MetaFileParser::Parse()
             break;
         }
     }
+
+    // Drawing a textured mesh hands its texture coordinates to OpenGL; without them
+    // it would read through a null array.
+    for (int32_t i = 0; i < metaFile->numMeshes; i++) {
+        const TQ3TriMeshData* mesh = metaFile->meshes[i];
+        if (mesh->textureIndex >= 0 && !mesh->vertexUVs)
+            Fail("3DMF parser: textured mesh without texture coordinates");
+    }
 }
 
 void Q3MetaFileParser::ReadHeader()

@@ -87,9 +87,17 @@ int16_t FSpOpenResFile(const FSSpec* spec, int8_t permission)
     if (state.resError != noErr)
         return -1;
 
-    state.resourceFiles.push_back(std::make_unique<OpenResourceFile>(OpenResourceFile{refNum, {}}));
+    auto file = std::make_unique<OpenResourceFile>(OpenResourceFile{refNum, {}});
+    try {
+        Mirel::Resources::ReadResourceMap(Mirel::Files::GetForkStream(refNum), *file);
+    } catch (...) {
+        // A corrupt map must not leave its fork open and a half-read file in the list:
+        // every refused file would keep a reference number until none were left.
+        Mirel::Files::GetOpenForks().Release(refNum);
+        throw;
+    }
+    state.resourceFiles.push_back(std::move(file));
     state.curResFileIndex = int(state.resourceFiles.size() - 1);
-    Mirel::Resources::ReadResourceMap(Mirel::Files::GetForkStream(refNum), *state.resourceFiles.back());
     return refNum;
 }
 

@@ -5,6 +5,7 @@
 #include "toolbox/Memory.h"
 #include "toolbox/StructPack.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -71,6 +72,14 @@ bool PrepareSoundHandle(SndListHandle* sndHandle, int32_t* headerOffset)
     int sampleBytes = 0;
     if (info.isCompressed) {
         codec = Mirel::Sound::GetCodec(info.compressionType);
+        // A record may claim any decoded length; allocate no more than its data can
+        // decode to (a partial packet counted whole), else a few bytes of a hostile
+        // file reserve gigabytes. A smaller mismatch is the codec's to report.
+        const int64_t channels = std::max<int16_t>(info.nChannels, 1);
+        const int64_t packetBytes = int64_t(codec->BytesPerPacket()) * channels;
+        const int64_t packets = (int64_t(info.compressedLength) + packetBytes - 1) / packetBytes;
+        if (info.decompressedLength > packets * codec->SamplesPerPacket() * channels * 2)
+            throw std::runtime_error("compressed sound claims more than its data decodes to");
         prepared.compressionType = FOUR_CC("twos");
         prepared.bigEndian = false;
         prepared.codecBitDepth = 16;

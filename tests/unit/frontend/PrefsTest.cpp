@@ -3,6 +3,9 @@
 // 0) is another one, so that nothing leaks into the build tree.
 #include "frontend/Prefs.h"
 
+#include "../../fuzz/Regressions.h"
+#include "app/Boot.h"
+
 #include "TestSupport.h"
 #include "toolbox/Files.h"
 
@@ -216,6 +219,24 @@ TEST_F(Prefs, RightMagicIsAcceptedWhateverTheOtherBytesHold)
     EXPECT_EQ(r.err, noErr);
     EXPECT_EQ(r.printed, "");
     EXPECT_EQ(RecordBytes(r.record), bytes);
+}
+
+// Found by fuzzing: a file with the right magic and antialiasing level 108 is kept as
+// it stands, and window creation asks for no multisampling instead of shifting 1 by 108.
+TEST_F(Prefs, OutOfRangeAntialiasingLevelAsksForNoMultisampling)
+{
+    const std::string bytes = FuzzRegressions::Read("prefs", "antialiasing-level-out-of-range");
+    WriteFile(PrefsPath(), bytes);
+    LoadResult r = LoadOverMarker();
+    ASSERT_EQ(r.err, noErr);
+    EXPECT_EQ(RecordBytes(r.record), bytes);
+    EXPECT_EQ(GetMultisampleCount(r.record.antialiasingLevel), 0);
+
+    const int expected[] = {0, 2, 4, 8, 0, 0};
+    const int levels[] = {0, 1, 2, 3, 4, 255};
+    for (int i = 0; i < 6; i++)
+        EXPECT_EQ(GetMultisampleCount(levels[i]), expected[i]) << levels[i];
+    EXPECT_EQ(GetMultisampleCount(-1), 0);
 }
 
 // A save that fails part-way (here: the file-size limit stops the write after 100

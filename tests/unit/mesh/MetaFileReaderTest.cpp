@@ -239,6 +239,7 @@ TEST(MetaFileReader, EveryPixelTypeAndByteOrder)
             texture.pixels.resize(3 * c.firstTexel.size(), 0);
             file.textures.push_back(texture);
             ThreeDMF::Mesh mesh = Triangle();
+            mesh.uvs = {{0, 0}, {1, 0}, {0, 1}};  // a textured mesh needs its coordinates
             mesh.textureIndex = 0;
             file.models.push_back({{mesh}});
 

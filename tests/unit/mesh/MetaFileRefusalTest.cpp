@@ -222,6 +222,8 @@ TEST(MetaFileRefusal, EveryRefusedChunk)
         {"kxpr: expecting all components to be equal", InMesh(chunk("kxpr", Floats({0.5f, 0.5f, 0.6f})))},
         {"illegal txsu size", chunk("txsu", {0})},
         {"txmm: current mesh already has a texture", InMesh(twice(chunk("txsu")))},
+        // Drawing would hand OpenGL a null texture-coordinate array.
+        {"3DMF parser: textured mesh without texture coordinates", InMesh(chunk("txsu"))},
         {"txmm/txpm: no txsu opened", [](ChunkWriter& w) { WriteMipmap(w, 0, 3, 0, 1, 1, 2, 0, 2); }},
         {"txmm/txpm: no txsu opened", chunk("shdr", {1, 2})},
         {"illegal shdr size", chunk("shdr", {1})},
@@ -236,6 +238,18 @@ TEST(MetaFileRefusal, EveryRefusedChunk)
     };
     for (const RefusalCase& c : cases)
         ExpectError([&] { Load(FileWith(c.body)); }, c.message);
+}
+
+// The coordinates may follow the texture: only a mesh that never gets any is refused.
+TEST(MetaFileRefusal, TexturedMeshNeedsCoordinatesAnywhereInItsContainer)
+{
+    MetaFilePtr file = Load(FileWith(InMesh([](ChunkWriter& w) {
+        w.WriteChunk(FOUR_CC("txsu"));
+        WriteAttributeArray(w, 1, 2, std::vector<uint32_t>(6, 0));
+    })));
+    ASSERT_EQ(file->numMeshes, 1);
+    EXPECT_EQ(file->meshes[0]->textureIndex, 0);
+    EXPECT_NE(file->meshes[0]->vertexUVs, nullptr);
 }
 
 TEST(MetaFileRefusal, BadPixmaps)
@@ -288,6 +302,7 @@ TEST(MetaFileRefusal, LaterTOCEntryReplacesAnEarlierOne)
     w.BeginChunk(FOUR_CC("cntr"));
     w.BeginChunk(FOUR_CC("cntr"));
     WriteTriangle(w);
+    WriteAttributeArray(w, 1, 2, std::vector<uint32_t>(6, 0));  // a textured mesh needs its coordinates
     w.WriteChunk(FOUR_CC("rfrn"), {5});
     w.EndChunk();
     w.EndChunk();

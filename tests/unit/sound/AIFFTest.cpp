@@ -7,6 +7,7 @@
 #include "toolbox/Memory.h"
 #include "toolbox/MemStream.h"
 #include "toolbox/SoundFormats.h"
+#include "toolbox/Toolbox.h"
 #include "writers/AIFFWriter.h"
 
 #include <gtest/gtest.h>
@@ -263,6 +264,22 @@ TEST(AIFFReader, CompressedDataCutShortFailsToDecode)
     mace.numSampleFrames = 1;
     mace.soundData = "abc";
     EXPECT_EQ(ErrorOf([&] { SoundTest::DecodeAIFF(WriteAIFFContainer(mace)); }), "odd input buffer size");
+}
+
+// A packet count far beyond the data (here 2 GB of decoded sound for one packet) is
+// refused before the decoded sound is allocated.
+TEST(AIFFReader, PacketCountBeyondTheDataIsRefusedBeforeAllocating)
+{
+    for (OSType format : {FOUR_CC("ima4"), FOUR_CC("ulaw"), FOUR_CC("MAC3")}) {
+        Container container;
+        container.compressionType = format;
+        container.channels = 1;
+        container.numSampleFrames = 0x00FFFFFF;
+        container.soundData = std::string(34, '\x11');
+        EXPECT_EQ(ErrorOf([&] { SoundTest::DecodeAIFF(WriteAIFFContainer(container)); }),
+                  "compressed sound claims more than its data decodes to")
+            << FourCCString(format);
+    }
 }
 
 TEST(AIFFLoader, DataLengthIsCheckedAgainstTheFile)

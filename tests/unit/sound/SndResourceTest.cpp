@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include "TestSupport.h"
+#include "../../fuzz/Regressions.h"
 
 using TestSupport::ErrorOf;
 
@@ -360,7 +361,8 @@ TEST(PrepareSoundHandle, CompressedDataIsDecoded)
 
 TEST(PrepareSoundHandle, InconsistentLengthsThrowAndKeepTheHandle)
 {
-    const char bytes[8] = {};
+    const char bytes[34] = {};
+    const std::string kOverClaim = "compressed sound claims more than its data decodes to";
     struct Case {
         const char* what;
         int32_t compressedLength, decompressedLength;
@@ -370,6 +372,11 @@ TEST(PrepareSoundHandle, InconsistentLengthsThrowAndKeepTheHandle)
     } cases[] = {
         {"odd big-endian length", 5, 5, true, 16, "unexpected big-endian raw PCM decompressed length"},
         {"uncompressed size change", 4, 8, false, 16, "decompressedLength != compressedLength???"},
+        // Compressed: no more is allocated than the packets decode to.
+        {"decoded length beyond the packets", 34, 0x7FFFFF00, false, 0, kOverClaim},
+        {"one sample beyond the packets", 34, 130, false, 0, kOverClaim},
+        {"partial packet beyond a whole one", 30, 130, false, 0, kOverClaim},
+        {"decoded length short of the packets", 34, 64, false, 0, "incorrect output size"},
     };
     for (const Case& c : cases) {
         SoundInfo info{};
@@ -377,6 +384,11 @@ TEST(PrepareSoundHandle, InconsistentLengthsThrowAndKeepTheHandle)
         info.codecBitDepth = c.bits;
         info.bigEndian = c.bigEndian;
         info.compressionType = FOUR_CC("twos");
+        if (c.bits == 0) {
+            info.isCompressed = true;
+            info.compressionType = FOUR_CC("ima4");
+            info.codecBitDepth = 16;
+        }
         info.dataStart = bytes;
         info.compressedLength = c.compressedLength;
         info.decompressedLength = c.decompressedLength;
@@ -389,6 +401,19 @@ TEST(PrepareSoundHandle, InconsistentLengthsThrowAndKeepTheHandle)
         EXPECT_EQ(Mirel::Memory::GetLiveBlockCount(), liveBefore) << c.what;
         DisposeHandle(h);
     }
+}
+
+// A resource in the internal form whose record claims nearly 2 GB of decoded sound
+// for a few bytes of A-law data: refused before anything is allocated for it.
+TEST(PrepareSoundHandle, InternalRecordClaimingAHugeDecodedSoundIsRefused)
+{
+    Handle h = MakeHandle(FuzzRegressions::Read("snd", "internal-record-huge-decoded-length"));
+    int32_t offset = 0;
+    ASSERT_EQ(GetSoundHeaderOffset(h, &offset), noErr);
+    const int32_t liveBefore = Mirel::Memory::GetLiveBlockCount();
+    EXPECT_EQ(ErrorOf([&] { PrepareSoundHandle(&h, &offset); }), "compressed sound claims more than its data decodes to");
+    EXPECT_EQ(Mirel::Memory::GetLiveBlockCount(), liveBefore);
+    DisposeHandle(h);
 }
 
 TEST(PrepareSoundHandle, CorruptSoundsEndInErrors)

@@ -110,6 +110,32 @@ TEST_F(FilesPaths, RejectsBadVolumesDirectoriesAndNames)
     EXPECT_THROW(GetHostVolume().GetHostPath(1 << 30, "x"), std::out_of_range);
 }
 
+// A component holding host path syntax would resolve outside the folder (the secret
+// sits next to it); it is refused and the specification names no item.
+TEST_F(FilesPaths, RefusesComponentsWithHostPathSyntax)
+{
+    WriteFile(Host("secret"), "secret");
+    WriteFile(Host("Data/Inner/File"), "inner");
+    const int32_t data = GetHostVolume().GetDirectoryID(Host("Data"));
+    for (const char* path : {":../secret", "..:secret", ":..", "..", ":Inner:..:..:secret", "Inner/../../secret",
+                             ":/etc:passwd", ":.:Inner:File", "Inner:..", ":Inner:./File"}) {
+        FSSpec spec{};
+        spec.parID = -1;
+        EXPECT_EQ(FSMakeFSSpec(0, data, path, &spec), bdNamErr) << path;
+        EXPECT_EQ(spec.vRefNum, 0) << path;
+        EXPECT_EQ(spec.parID, data) << path;
+        EXPECT_STREQ(spec.name, "") << path;
+    }
+
+    // Names that merely contain dots still resolve, and so does the classic step up.
+    WriteFile(Host("Data/Inner/a..b"), "dots");
+    FSSpec spec{};
+    ASSERT_EQ(FSMakeFSSpec(0, data, ":Inner:a..b", &spec), noErr);
+    EXPECT_EQ(ReadFile(Mirel::Files::GetHostPath(spec.vRefNum, spec.parID, spec.name)), "dots");
+    ASSERT_EQ(FSMakeFSSpec(0, data, ":Inner:::secret", &spec), noErr);
+    EXPECT_EQ(ReadFile(Mirel::Files::GetHostPath(spec.vRefNum, spec.parID, spec.name)), "secret");
+}
+
 TEST_F(FilesPaths, DirectoryIdsAreStablePerFolder)
 {
     auto& volume = GetHostVolume();

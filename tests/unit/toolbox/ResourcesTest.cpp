@@ -1,4 +1,5 @@
 #include "FilesTestSupport.h"
+#include "../../fuzz/Regressions.h"
 
 #include "toolbox/Memory.h"
 #include "toolbox/Resources.h"
@@ -422,6 +423,34 @@ TEST_F(Resources, CorruptMapsEndInAClearError)
     Put32(file, Writers::kAppleDoubleFirstEntryOffset + 12 + 4, 0x10000000);
     TestSupport::WriteFile(Host("Far.rsrc"), std::string(file.begin(), file.end()));
     ExpectOpenFails("Far", "Read past end of stream!");
+}
+
+// Found by fuzzing skeleton files (runs slowed down until one timed out): a map that
+// fails to read (here a skeleton file cut short inside its map) used to stay in the
+// list of open files with its fork open and current, so every refused file kept a
+// reference number until none were left. Now the refused file leaves nothing open and
+// the one opened before it is current again.
+TEST_F(Resources, RefusedMapLeavesNothingOpen)
+{
+    ResourceForkWriter w;
+    w.Add(kTest, 1, Text("payload"));
+    WriteFork("Good", w.BuildFork());
+    const std::string bad = FuzzRegressions::Read("skeleton", "map-cut-short");
+    TestSupport::WriteFile(Host("Bad.rsrc"), bad);
+
+    const int16_t good = Open("Good");
+    ASSERT_NE(good, -1);
+    const int16_t forksOpen = Mirel::Files::GetOpenForks().Count();
+    for (int attempt = 0; attempt < 3; attempt++) {
+        ExpectThrowText([&] { Open("Bad"); }, "Read past end of stream!");
+        EXPECT_EQ(CurResFile(), good);
+        EXPECT_EQ(Mirel::Files::GetOpenForks().Count(), forksOpen);
+    }
+    Handle h = GetResource(kTest, 1);
+    EXPECT_NE(h, nullptr);
+    ReleaseResource(h);
+    CloseResFile(good);
+    EXPECT_EQ(CurResFile(), -1);
 }
 
 // Every truncation and many random corruptions of a valid file either open or fail

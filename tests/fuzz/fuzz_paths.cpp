@@ -1,0 +1,52 @@
+// Colon paths resolved relative to a folder. Without an empty component (the step
+// up to the parent) a path must name an item inside that folder, whatever its
+// components hold.
+#include "FuzzSupport.h"
+
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool HasParentStep(const std::string& name)
+{
+    const std::string rest = name.starts_with(':') ? name.substr(1) : name;
+    return rest.starts_with(':') || rest.find("::") != std::string::npos;
+}
+
+bool IsInside(const fs::path& path, const fs::path& folder)
+{
+    const fs::path relative = path.lexically_normal().lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Fuzz::Setup();
+    static const fs::path sandbox = [] {
+        const fs::path folder = Fuzz::DataFolder() / "Sandbox";
+        fs::create_directories(folder / "Inner");
+        Fuzz::WriteFile(folder / "File", std::string("x"));
+        Fuzz::WriteFile(Fuzz::DataFolder() / "secret", std::string("y"));
+        return folder;
+    }();
+    // The directory ID of the folder is that of the parent of an item inside it.
+    static const int32_t folderID = Fuzz::SpecOf(sandbox / "Inner").parID;
+
+    std::string name(reinterpret_cast<const char*>(data), size);
+    name = name.substr(0, std::min(name.find('\0'), size_t(255)));
+    if (name.empty())
+        return 0;
+
+    Fuzz::Guarded([&] {
+        FSSpec spec{};
+        const OSErr err = FSMakeFSSpec(0, folderID, name.c_str(), &spec);
+        if ((err == noErr || err == fnfErr) && !HasParentStep(name) &&
+            !IsInside(Mirel::Files::GetHostPath(spec.vRefNum, spec.parID, spec.name), sandbox))
+            __builtin_trap();
+    });
+    return 0;
+}

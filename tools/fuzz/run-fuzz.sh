@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Builds the loaders' fuzz targets (clang, libFuzzer, ASan and UBSan) and runs each one
+# on the seed corpus our writers generate, for a given time or number of executions.
+# Crashing, leaking, hanging or memory-hungry inputs are kept under <out>/findings/<target>/.
+#
+# Usage: tools/fuzz/run-fuzz.sh [--time SECONDS | --runs N] [--out DIR] [--nice] [TARGET...]
+#   --time   seconds per target (default 60)
+#   --runs   executions per target instead of a time (a bounded run, as the tests do)
+#   --out    build folder and results (default build-fuzz); the growing corpus lives in
+#            <out>/fuzz/corpus/<target> and is reused by the next run
+#   --fresh  start from the seeds only (a scratch corpus that is thrown away)
+#   --nice   run the targets at the lowest priority
+#   --fast   no leak check after each input (libFuzzer's check stops the process for
+#            every input whose allocations do not balance, which slows file-heavy
+#            targets tenfold); unbounded growth still hits the memory limit
+#   --no-build  use the targets and seeds already built (for runs side by side)
+#   TARGET   3dmf, aiff, ... (default: every target)
+# Exits non-zero when any target found something.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+time_limit=60
+runs=""
+out=build-fuzz
+fresh=0
+nice_cmd=()
+leaks=1
+build=1
+targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --time) time_limit="$2"; shift 2 ;;
+    --runs) runs="$2"; shift 2 ;;
+    --out) out="$2"; shift 2 ;;
+    --fresh) fresh=1; shift ;;
+    --nice) nice_cmd=(nice -n 19); shift ;;
+    --fast) leaks=0; shift ;;
+    --no-build) build=0; shift ;;
+    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
+    *) targets+=("$1"); shift ;;
+  esac
+done
+
+work="$out/fuzz"
+seeds="$work/seeds"
+if [ "$build" = 1 ]; then
+  scripts/install-deps.sh fuzz
+  launcher=()
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DGORVALIX_FUZZ=ON -DGORVALIX_TESTS=OFF -DGORVALIX_BENCH=OFF "${launcher[@]}" >/dev/null
+  cmake --build "$out" -j"$(nproc)" --target gorvalix_fuzz >/dev/null
+  rm -rf "$seeds"
+  "$out/tests/fuzz/gorvalix_fuzz_seeds" "$seeds"
+fi
+
+if [ ${#targets[@]} -eq 0 ]; then
+  for binary in "$out"/tests/fuzz/fuzz_*; do
+    targets+=("$(basename "$binary" | sed 's/^fuzz_//')")
+  done
+fi
+
+scratch=""
+if [ "$fresh" = 1 ]; then
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+fi
+
+limit=(-max_total_time="$time_limit")
+[ -n "$runs" ] && limit=(-runs="$runs")
+
+status=0
+summary=""
+for target in "${targets[@]}"; do
+  binary="$out/tests/fuzz/fuzz_$target"
+  corpus="${scratch:-$work/corpus}/$target"
+  findings="$work/findings/$target"
+  mkdir -p "$corpus" "$findings" "$seeds/$target"
+  dict=()
+  [ -f "tests/fuzz/dict/$target.dict" ] && dict=(-dict="tests/fuzz/dict/$target.dict")
+  # Inputs that once broke a loader are read again on every run.
+  regressions=()
+  [ -d "tests/fuzz/regressions/$target" ] && regressions=("tests/fuzz/regressions/$target")
+  log="$work/$target.log"
+  start=$SECONDS
+  # stdout is closed: a refused file's alert text would drown the fuzzer's report.
+  # Memory and time limits make an unbounded allocation or a hang a finding.
+  if "${nice_cmd[@]}" "$binary" "${limit[@]}" -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 \
+       -max_len=65536 -detect_leaks=$leaks -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" \
+       "$corpus" "$seeds/$target" "${regressions[@]}" >"$log" 2>&1; then
+    result=ok
+  else
+    result=FOUND
+    status=1
+  fi
+  seconds=$((SECONDS - start))
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1 || true)
+  edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)
+  found=$(find "$findings" -type f | wc -l)
+  line=$(printf '%-11s %-6s execs %-10s time %5ss  edges %-6s findings %s' \
+         "$target" "$result" "${execs:-?}" "$seconds" "${edges:-?}" "$found")
+  echo "$line"
+  summary+="$line"$'\n'
+  if [ "$result" = FOUND ]; then
+    grep -m1 -A12 -E '^==[0-9]+==ERROR|runtime error|deadly signal|out-of-memory|timeout' "$log" || tail -20 "$log"
+  fi
+done
+printf '%s' "$summary" >>"$work/summary.txt"
+exit $status
