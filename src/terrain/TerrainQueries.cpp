@@ -115,8 +115,10 @@ void RotateOnTerrain(ObjNode* theNode, float sideDist, float frontDist)
 
     TQ3Vector3D row2 = Normalized(TQ3Vector3D{front.x - back.x, front.y - back.y, front.z - back.z});
     TQ3Vector3D row0 = Normalized(TQ3Vector3D{right.x - left.x, right.y - left.y, right.z - left.z});
-    TQ3Vector3D row1{row0.y * row2.z - row0.z * row2.y, row0.z * row2.x - row0.x * row2.z,
-                     row0.x * row2.y - row0.y * row2.x};
+    // Up is z x x (row 2 x row 0): x x z would point down and mirror the node, turning
+    // its faces away so that culling drops them.
+    TQ3Vector3D row1{row2.y * row0.z - row2.z * row0.y, row2.z * row0.x - row2.x * row0.z,
+                     row2.x * row0.y - row2.y * row0.x};
 
     TQ3Matrix4x4& m = theNode->BaseTransformMatrix;
     m = TQ3Matrix4x4{{{row0.x, row0.y, row0.z, 0},

@@ -344,3 +344,63 @@ TEST_F(TerrainFileTest, FilesCutAtEveryOffsetAreRefused)
 
 }  // namespace
 }  // namespace TerrainTest
+
+namespace TerrainTest {
+namespace {
+
+// A slope rising along z: every height-map row one step above the last.
+TEST_F(TerrainFileTest, RotateOnTerrainLaysTheNodeOnTheSlope)
+{
+    HeightMap slope;
+    for (int r = 0; r < 32; r++)
+        for (int c = 0; c < 32; c++)
+            slope[size_t(r * 32 + c)] = uint8_t(r);
+    TerrainWriter::Terrain terrain = TerrainWriter::Terrain::Blank(5, 5);
+    terrain.heightMaps = {FlatMap(10), slope};
+    terrain.HeightMapAt(1, 1) = 1;
+    terrain.items = {MakeItem(0, 0, 0)};
+    LoadTerrain(terrain);
+
+    ObjNode node{};
+    node.Scale = {1, 1, 1};
+    auto rotate = [&](float x, float z, float heading) {
+        node.Coord = gCoord = {x, 0, z};
+        node.Rot.y = heading;
+        RotateOnTerrain(&node, 20, 20);
+        return node.BaseTransformMatrix;
+    };
+    auto det3 = [](const TQ3Matrix4x4& m) {
+        const auto& v = m.value;
+        return v[0][0] * (v[1][1] * v[2][2] - v[1][2] * v[2][1]) - v[0][1] * (v[1][0] * v[2][2] - v[1][2] * v[2][0]) +
+               v[0][2] * (v[1][0] * v[2][1] - v[1][1] * v[2][0]);
+    };
+
+    // Flat ground: the plain rotation by the heading, translation in row 3.
+    TQ3Matrix4x4 m = rotate(70, 70, 0);
+    const float identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            EXPECT_NEAR(m.value[i][j], identity[i][j], 1e-5f) << i << "," << j;
+    EXPECT_EQ(m.value[3][0], 70.0f);
+    EXPECT_EQ(m.value[3][2], 70.0f);
+    m = rotate(70, 70, 1.5707964f);  // a quarter turn: local z along +x
+    EXPECT_NEAR(m.value[2][0], 1.0f, 1e-5f);
+    EXPECT_NEAR(m.value[1][1], 1.0f, 1e-5f);
+
+    // On the slope the node's z axis climbs and its y axis leans back; never mirrored.
+    m = rotate(210, 210, 0);
+    EXPECT_GT(m.value[2][1], 0.1f);
+    EXPECT_LT(m.value[1][2], -0.1f);
+    EXPECT_GT(m.value[1][1], 0.5f);
+    EXPECT_NEAR(det3(m), 1.0f, 1e-3f);
+
+    // A scale multiplies the rows.
+    node.Scale = {2, 3, 4};
+    m = rotate(70, 70, 0);
+    EXPECT_NEAR(m.value[0][0], 2.0f, 1e-5f);
+    EXPECT_NEAR(m.value[1][1], 3.0f, 1e-5f);
+    EXPECT_NEAR(m.value[2][2], 4.0f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace TerrainTest
