@@ -1,0 +1,141 @@
+// Harm to the player: hits, hot ground, death, and the shield that blocks hits.
+#include "game/Player.h"
+#include "game/PlayerInternal.h"
+
+#include "app/FrameClock.h"
+#include "app/PlayArea.h"
+#include "audio/Sound.h"
+#include "game/GameState.h"
+#include "game/PlayerPosition.h"
+#include "objects/ModelGroups.h"
+#include "objects/Objects.h"
+#include "skeleton/Skeleton.h"
+#include "terrain/TerrainQueries.h"
+
+ObjNode* gShieldNode = nullptr;
+float gShieldTimer = 0.0f;
+uint16_t gTileAttribs = 0;
+uint16_t gPathValue = 0;
+
+namespace {
+
+constexpr float kOuchTime = 0.6f;
+constexpr float kInvulnerableAfterOuch = 1.6f;
+constexpr float kMinInvulnerable = 0.1f;
+constexpr float kHotGroundDamage = 0.05f;
+constexpr int16_t kShieldSlot = 3000;
+constexpr int kShieldModel = 19;  // of the global models
+
+int16_t gShieldSoundChannel = -1;
+
+void RaiseInvulnerability(ObjNode* theNode, float seconds)
+{
+    if (PlayerInvulnerableTimer(theNode) < seconds)
+        PlayerInvulnerableTimer(theNode) = seconds;
+}
+
+void LoseHealth(ObjNode* theNode, float damage)
+{
+    gPlayerHealth -= damage;
+    gInfobarDirty |= INFOBAR_DIRTY_HEALTH;
+    if (gPlayerHealth <= 0.0f && !gPlayerIsDead)
+        KillPlayer(theNode);
+}
+
+void MoveShield(ObjNode* theNode)
+{
+    gShieldTimer -= gFramesPerSecondFrac;
+    if (gShieldTimer <= 0.0f) {
+        DeleteObject(theNode);
+        gShieldNode = nullptr;
+        if (gShieldSoundChannel != -1)
+            StopEffectChannel(&gShieldSoundChannel);
+        return;
+    }
+    theNode->Coord = gPlayerPosition;
+    theNode->Rot.y += 6.0f * gFramesPerSecondFrac;
+    theNode->Rot.z += 9.0f * gFramesPerSecondFrac;
+    UpdateObjectTransforms(theNode);
+}
+
+}  // namespace
+
+void KillPlayer(ObjNode* theNode)
+{
+    StopJetpack(theNode);
+    theNode->StatusBits &= ~STATUS_HIDDEN;
+    BlendToSkeletonAnim(theNode->Skeleton, kPlayerAnim_Death, 1.5f);
+    gPlayerIsDead = true;
+}
+
+void PlayerGotHurt(ObjNode* theNode, float damage, bool playOuch, bool ignoreShield)
+{
+    if (damage == 0.0f || (gShieldNode && !ignoreShield))
+        return;
+
+    StopJetpack(theNode);
+
+    if (gPlayerIsDead || PlayerInvulnerableTimer(theNode) > 0.0f)
+        return;
+
+    if (playOuch) {
+        if (PlayerOuchTimer(theNode) <= 0.0f && (theNode->StatusBits & STATUS_ON_GROUND)) {
+            SetSkeletonAnim(theNode->Skeleton, kPlayerAnim_Ouch);
+            PlayerOuchTimer(theNode) = kOuchTime;
+        }
+        PlayerInvulnerableTimer(theNode) = kInvulnerableAfterOuch;
+    } else {
+        RaiseInvulnerability(theNode, kMinInvulnerable);
+    }
+
+    LoseHealth(theNode, damage);
+}
+
+void DoPlayerCollisions(ObjNode* theNode)
+{
+    // Collisions with objects and walls come with the collision code.
+
+    const float floor = GetTerrainHeightAtCoord(gCoord.x, gCoord.z) + PLAYER_FOOT_OFFSET;
+    if (gCoord.y < floor)
+        gCoord.y = floor;
+
+    gPathValue = GetPathTileNum(int32_t(gCoord.x), int32_t(gCoord.z));
+    gTileAttribs = GetTileAttribs(int32_t(gCoord.x), int32_t(gCoord.z));
+
+    // Hot ground burns through the shield.
+    if (gHeightAboveGround < 1.0f && (gTileAttribs & TILE_ATTRIB_HOT)) {
+        StopJetpack(theNode);
+        if (!gPlayerIsDead && PlayerInvulnerableTimer(theNode) <= 0.0f) {
+            RaiseInvulnerability(theNode, kMinInvulnerable);
+            LoseHealth(theNode, kHotGroundDamage);
+        }
+        // Its smoke comes with the particle effects.
+    }
+}
+
+void StartShield()
+{
+    gShieldTimer = SHIELD_TIME;
+    if (!gShieldNode) {
+        gNewObjectDefinition.group = 2;
+        gNewObjectDefinition.type = kShieldModel;
+        gNewObjectDefinition.coord = gPlayerPosition;
+        gNewObjectDefinition.flags = STATUS_TWO_PASS_BACKFACES;
+        gNewObjectDefinition.slot = kShieldSlot;
+        gNewObjectDefinition.moveCall = MoveShield;
+        gNewObjectDefinition.rot = 0.0f;
+        gNewObjectDefinition.scale = 3.0f;
+        gShieldNode = MakeNewDisplayGroupObject(&gNewObjectDefinition);
+        if (gShieldNode)
+            SetObjectTransparency(gShieldNode, 0.3f);
+    }
+    if (gShieldSoundChannel == -1)
+        gShieldSoundChannel = PlayEffect_Parms(kEffect_Shield, 150, 60);
+}
+
+void ResetShield()
+{
+    gShieldNode = nullptr;
+    gShieldTimer = 0.0f;
+    gShieldSoundChannel = -1;
+}
