@@ -114,6 +114,9 @@ void MoveCamera(ObjNode* /*theNode*/)
         // Circle slowly round the body.
         gCameraDistance = std::max(CAMERA_MIN_DISTANCE, gCameraDistance - 300.0f * dt);
         gCameraLookAtHeight = std::max(0.0f, gCameraLookAtHeight - 100.0f * dt);
+        // Leaving first person shows the body again: a mode key pressed now must not hide it.
+        if (gCameraMode == CAMERA_MODE_FIRST_PERSON)
+            gPlayerNode->StatusBits &= ~STATUS_HIDDEN;
         gCameraMode = CAMERA_MODE_CHASE;
         gCameraHeightFactor = 0.7f;
         gCameraSwivel += 1.5f * dt;
