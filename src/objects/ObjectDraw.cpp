@@ -49,10 +49,8 @@ void DrawObjects(QD3DViewInfo* /*view*/)
         switch (theNode->Genre) {
         case 0:
             // Skinned meshes already hold world positions.
-            if (gObjectServices.updateJointPoses)
-                gObjectServices.updateJointPoses(theNode);
-            if (gObjectServices.updateSkinnedGeometry)
-                gObjectServices.updateSkinnedGeometry(theNode);
+            OBJECT_SERVICE(updateJointPoses)(theNode);
+            OBJECT_SERVICE(updateSkinnedGeometry)(theNode);
             Render_SubmitMeshList(theNode->NumMeshes, theNode->MeshList, nullptr, &theNode->RenderModifiers,
                                   &theNode->Coord);
             break;

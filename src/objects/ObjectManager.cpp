@@ -162,12 +162,11 @@ void DeleteObject(ObjNode* theNode)
     DeleteObject(theNode->ShadowNode);
 
     if (theNode->Genre == 0 && theNode->Skeleton) {
-        if (gObjectServices.disposeSkeleton)
-            gObjectServices.disposeSkeleton(theNode);
+        OBJECT_SERVICE(disposeSkeleton)(theNode);
         theNode->Skeleton = nullptr;
     }
-    if (theNode->CollisionTriangles && gObjectServices.disposeCollisionTriangles) {
-        gObjectServices.disposeCollisionTriangles(theNode);
+    if (theNode->CollisionTriangles) {
+        OBJECT_SERVICE(disposeCollisionTriangles)(theNode);
         theNode->CollisionTriangles = nullptr;
     }
 
@@ -179,8 +178,8 @@ void DeleteObject(ObjNode* theNode)
 
     UnlinkObjectFromList(theNode);
 
-    if (theNode->SourceItem && gObjectServices.releaseTerrainItem)
-        gObjectServices.releaseTerrainItem(theNode->SourceItem);
+    if (theNode->SourceItem)
+        OBJECT_SERVICE(releaseTerrainItem)(theNode->SourceItem);
 
     theNode->CType = OBJNODE_DELETED_CTYPE;
 
@@ -233,14 +232,15 @@ void MoveObjects()
 
         KeepOldCollisionBoxes(thisNode);
 
-        if ((thisNode->StatusBits & STATUS_ANIMATED) && gObjectServices.updateSkeletonAnimation)
-            gObjectServices.updateSkeletonAnimation(thisNode);
+        if (thisNode->StatusBits & STATUS_ANIMATED)
+            OBJECT_SERVICE(updateSkeletonAnimation)(thisNode);
 
         if (!(thisNode->StatusBits & STATUS_NO_MOVE) && thisNode->MoveCall)
             thisNode->MoveCall(thisNode);
     }
     gNextNode = nullptr;
 
+    // Optional: screens without game sounds move objects too.
     if (gObjectServices.updateSoundEffects)
         gObjectServices.updateSoundEffects();
 

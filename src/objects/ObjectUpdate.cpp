@@ -170,6 +170,7 @@ void SetRandomTargetOffset(ObjNode* theNode, float range)
 
 void MoveStaticObject(ObjNode* theNode)
 {
-    if (gObjectServices.trackTerrainItem && !gObjectServices.trackTerrainItem(theNode))
+    // The tracker answers true once the node has left the tracked area.
+    if (OBJECT_SERVICE(trackTerrainItem)(theNode))
         DeleteObject(theNode);
 }

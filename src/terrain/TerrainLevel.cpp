@@ -1,19 +1,47 @@
-// Stand-in level: an empty map with no items until the terrain loader exists.
-#include "terrain/Terrain.h"
+// LoadLevelArt: everything one game needs from the data folder, in load order.
+#include "terrain/TerrainInternal.h"
 
-int32_t gTerrainTileWidth = 0, gTerrainTileDepth = 0;
-int32_t gTerrainUnitWidth = 0, gTerrainUnitDepth = 0;
-int32_t gPlayerStartX = 0, gPlayerStartZ = 0;
-float gPlayerStartRot = 0.0f;
+#include "app/Alerts.h"
+#include "app/Shell.h"
+#include "game/Difficulty.h"
+#include "images/Sprites.h"
+#include "objects/ModelGroups.h"
+#include "skeleton/Skeleton.h"
+#include "toolbox/Files.h"
 
-void LoadLevelArt(int /*levelNum*/) {}
-void InitSuperTileManager() {}
-void BuildInitialSuperTiles() {}
-void DoMyTerrainUpdate() {}
-void DrawTerrain(QD3DViewInfo* /*view*/) {}
-void DisposeTerrain() {}
+namespace {
 
-bool TrackTerrainItem(ObjNode* /*theNode*/)
+FSSpec DataFile(const char* path)
 {
-    return false;
+    FSSpec spec;
+    FSMakeFSSpec(gDataSpec.vRefNum, gDataSpec.parID, path, &spec);
+    return spec;
+}
+
+}  // namespace
+
+void LoadLevelArt(int levelNum)
+{
+    FSSpec spec = DataFile(":models:Global_Models.3dmf");
+    LoadGrouped3DMF(&spec, 2);
+
+    if (levelNum != 0)
+        DoFatalAlert("LoadLevelArt: unsupported level #");
+
+    spec = DataFile(":terrain:level1.trt");
+    LoadTerrainTileset(&spec);
+
+    spec = DataFile(gDifficulty.isExtreme ? ":terrain:level1pro.ter" : ":terrain:level1.ter");
+    LoadTerrainFile(&spec);
+
+    spec = DataFile(":models:Level1_Models.3dmf");
+    LoadGrouped3DMF(&spec, 0);
+    spec = DataFile(":models:Infobar_Models.3dmf");
+    LoadGrouped3DMF(&spec, 3);
+
+    for (int16_t type : {SKELETON_TYPE_REX, SKELETON_TYPE_PTERA, SKELETON_TYPE_STEGO, SKELETON_TYPE_DEINON,
+                         SKELETON_TYPE_TRICER, SKELETON_TYPE_DILOPH})
+        LoadSkeletonType(type);
+
+    LoadSpriteGroup("Infobar", 0, 50);
 }

@@ -1,6 +1,7 @@
 #include "terrain/TerrainQueries.h"
 
 #include "objects/Objects.h"
+#include "terrain/TerrainInternal.h"
 
 #include <cmath>
 
@@ -16,23 +17,85 @@ TQ3Vector3D Normalized(TQ3Vector3D v)
     return TQ3Vector3D{v.x / length, v.y / length, v.z / length};
 }
 
+bool OnMap(int32_t x, int32_t z)
+{
+    return x >= 0 && z >= 0 && x < gTerrainUnitWidth && z < gTerrainUnitDepth;
+}
+
 }  // namespace
 
-float GetTerrainHeightAtCoord(float /*x*/, float /*z*/)
+bool SampleHeightMap(int32_t x, int32_t z, int32_t* sample)
 {
-    // Outside the map: 0, and the last normal is left as it was.
-    return 0.0f;
+    if (!OnMap(x, z))
+        return false;
+    const int32_t row = z / TERRAIN_TILE_SIZE, col = x / TERRAIN_TILE_SIZE;
+    const uint16_t v = gTerrainHeightMapLayer[row][col];
+    int32_t subRow = (z % TERRAIN_TILE_SIZE) * TERRAIN_HMTILE_SIZE / TERRAIN_TILE_SIZE;
+    int32_t subCol = (x % TERRAIN_TILE_SIZE) * TERRAIN_HMTILE_SIZE / TERRAIN_TILE_SIZE;
+    if (v & TILE_FLIPY_MASK)
+        subRow = TERRAIN_HMTILE_SIZE - 1 - subRow;
+    if (v & TILE_FLIPX_MASK)
+        subCol = TERRAIN_HMTILE_SIZE - 1 - subCol;
+    *sample = int8_t(gTerrainHeightMaps[v & TILENUM_MASK][subRow * TERRAIN_HMTILE_SIZE + subCol]);
+    return true;
 }
 
-float GetTerrainHeightFromMap(int32_t /*x*/, int32_t /*z*/)
+float GetTerrainCornerHeight(int32_t row, int32_t col)
+{
+    if (row < 0 || col < 0 || row >= gTerrainTileDepth || col >= gTerrainTileWidth)
+        return 0.0f;
+    const uint16_t v = gTerrainHeightMapLayer[row][col];
+    const int32_t subRow = (v & TILE_FLIPY_MASK) ? TERRAIN_HMTILE_SIZE - 1 : 0;
+    const int32_t subCol = (v & TILE_FLIPX_MASK) ? TERRAIN_HMTILE_SIZE - 1 : 0;
+    return float(gTerrainHeightMaps[v & TILENUM_MASK][subRow * TERRAIN_HMTILE_SIZE + subCol]) * TERRAIN_HEIGHT_SCALE;
+}
+
+float GetTerrainHeightAtCoord(float x, float z)
+{
+    const int32_t ix = int32_t(x), iz = int32_t(z);
+    if (ix < 0 || iz < 0)
+        return 0.0f;
+    const int32_t superCol = ix / SUPERTILE_UNITS, superRow = iz / SUPERTILE_UNITS;
+    if (superCol >= gNumSuperTilesWide || superRow >= gNumSuperTilesDeep)
+        return 0.0f;
+
+    const int32_t slot = gSuperTileGrid[superRow][superCol];
+    if (slot < 0)
+        return GetTerrainHeightFromMap(ix, iz);
+
+    const SuperTileMemoryType& st = gSuperTileMemoryList[slot];
+    const int32_t tx = (ix - st.left) / TERRAIN_TILE_SIZE, ty = (iz - st.back) / TERRAIN_TILE_SIZE;
+    const int32_t u = ix - st.left - tx * TERRAIN_TILE_SIZE, w = iz - st.back - ty * TERRAIN_TILE_SIZE;
+    const int32_t tile = ty * SUPERTILE_SIZE + tx;
+    const uint8_t split = st.splitMode[tile];
+    const bool second = (split == 1 && u >= w) || (split == 2 && u >= TERRAIN_TILE_SIZE - w);
+    const TQ3PlaneEquation& plane = second ? st.tilePlane2[tile] : st.tilePlane[tile];
+    gLastTerrainNormal = plane.normal;
+    return (plane.constant - (plane.normal.z * z + plane.normal.x * x)) / plane.normal.y;
+}
+
+float GetTerrainHeightFromMap(int32_t x, int32_t z)
 {
     gLastTerrainNormal = TQ3Vector3D{0, 1, 0};
-    return 0.0f;
+    int32_t sample = 0;
+    if (!SampleHeightMap(x, z, &sample))
+        return 0.0f;
+    return float(sample) * TERRAIN_HEIGHT_SCALE;
 }
 
-float GetTerrainHeightSmooth(float /*x*/, float /*z*/)
+float GetTerrainHeightSmooth(float x, float z)
 {
-    return 0.0f;
+    const int32_t ix = int32_t(x), iz = int32_t(z);
+    int32_t h0 = 0, hx = 0, hz = 0;
+    if (!SampleHeightMap(ix, iz, &h0) || !SampleHeightMap(ix + 4, iz, &hx) || !SampleHeightMap(ix, iz + 4, &hz))
+        return 0.0f;
+    const float qx = x * 0.25f, qz = z * 0.25f;
+    const float fx = qx - std::trunc(qx), fz = qz - std::trunc(qz);
+    if (h0 != hz)
+        return ((1.0f - fz) * float(h0) + fz * float(hz)) * TERRAIN_HEIGHT_SCALE;
+    if (h0 != hx)
+        return ((1.0f - fx) * float(h0) + fx * float(hx)) * TERRAIN_HEIGHT_SCALE;
+    return float(h0) * TERRAIN_HEIGHT_SCALE;
 }
 
 void RotateOnTerrain(ObjNode* theNode, float sideDist, float frontDist)
@@ -71,17 +134,33 @@ void RotateOnTerrain(ObjNode* theNode, float sideDist, float frontDist)
     }
 }
 
-uint16_t GetTileAttribs(int32_t /*x*/, int32_t /*z*/)
+uint16_t GetTileAttribs(int32_t x, int32_t z)
 {
-    return 0;
+    if (!OnMap(x, z))
+        return 0;
+    const int32_t tile = gTerrainTextureLayer[z / TERRAIN_TILE_SIZE][x / TERRAIN_TILE_SIZE] & TILENUM_MASK;
+    // A tile number past the file's attribute records has no attributes.
+    if (tile >= gNumTileAttributes)
+        return 0;
+    return gTileAttributes[tile].flags;
 }
 
-uint16_t GetPathTileNum(int32_t /*x*/, int32_t /*z*/)
+uint16_t GetPathTileNum(int32_t x, int32_t z)
 {
-    return 0;
+    if (!OnMap(x, z))
+        return 0;
+    return gTerrainPathLayer[z / TERRAIN_TILE_SIZE][x / TERRAIN_TILE_SIZE] & TILENUM_MASK;
 }
 
-uint16_t GetTileWallBits(int32_t /*row*/, int32_t /*col*/)
+uint16_t GetTileWallBits(int32_t row, int32_t col)
 {
-    return 0;
+    static constexpr uint16_t kWallMasks[15] = {15, 1, 8, 2, 4, 3, 12, 9, 10, 6, 5, 13, 11, 14, 7};
+
+    // Tiles off the map have no walls.
+    if (row < 0 || col < 0 || row >= gTerrainTileDepth || col >= gTerrainTileWidth)
+        return 0;
+    const uint16_t code = gTerrainPathLayer[row][col] & TILENUM_MASK;
+    if (code < 9 || code > 23)
+        return 0;
+    return kWallMasks[code - 9];
 }
