@@ -8,6 +8,7 @@
 #include "game/GameState.h"
 #include "objects/ModelGroups.h"
 #include "objects/Objects.h"
+#include "images/Sprites.h"
 #include "render/MeshEffects.h"
 #include "render/Renderer.h"
 #include "skeleton/Skeleton.h"
@@ -19,6 +20,8 @@
 #include "writers/AIFFWriter.h"
 #include "writers/SkeletonWriter.h"
 #include "writers/TGAWriter.h"
+#include "writers/TerrainWriter.h"
+#include "game/Difficulty.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -86,8 +89,8 @@ SkeletonWriter::Skeleton FixturePlayer()
     return s;
 }
 
-// Twenty one-box models: model 0 is the jet flame, model 19 the shield.
-ThreeDMF::ModelFile FixtureGlobalModels()
+// Twenty one-box models: of the global ones, model 0 is the jet flame and 19 the shield.
+ThreeDMF::ModelFile FixtureModels()
 {
     ThreeDMF::ModelFile file;
     for (int m = 0; m < 20; m++) {
@@ -96,6 +99,13 @@ ThreeDMF::ModelFile FixtureGlobalModels()
         file.models.push_back(model);
     }
     return file;
+}
+
+TerrainWriter::TileTexture TileOfColour(uint16_t texel)
+{
+    TerrainWriter::TileTexture t;
+    t.fill(texel);
+    return t;
 }
 
 const char* const kEffectNames[NUM_EFFECTS] = {
@@ -114,27 +124,29 @@ void WriteShortSound(const fs::path& path, size_t frames)
 void WriteDataFolder(const fs::path& data)
 {
     fs::create_directories(data / "Skeletons");
-    fs::create_directories(data / "Models");
+    fs::create_directories(data / "models");
     fs::create_directories(data / "Audio" / "SoundBank");
+    // Every creature is the fixture player: the level loads all six types.
     const SkeletonWriter::Skeleton player = FixturePlayer();
-    SkeletonWriter::WriteSkeleton(player, data / "Skeletons", "Deinon");
+    for (const char* name : {"Ptera", "Rex", "Stego", "Deinon", "Tricer", "Diloph"})
+        SkeletonWriter::WriteSkeleton(player, data / "Skeletons", name);
     ThreeDMF::Save3DMF(SkeletonWriter::BuildModel(player), data / "Skeletons" / "DeinonTeethFix.3dmf");
-    ThreeDMF::Save3DMF(FixtureGlobalModels(), data / "Models" / "FixtureGlobal.3dmf");
+    for (const char* name : {"Global_Models", "Level1_Models", "Infobar_Models"})
+        ThreeDMF::Save3DMF(FixtureModels(), data / "models" / (std::string(name) + ".3dmf"));
     for (const char* name : kEffectNames)
         WriteShortSound(data / "Audio" / "SoundBank" / (std::string(name) + ".aiff"), 200);
     WriteShortSound(data / "Audio" / "GameSong.aiff", 4000);
     WriteShortSound(data / "Audio" / "TitleSong.aiff", 4000);
     std::vector<uint8_t> shadow(32 * 32 * 4, 0x80);
     TGAWriter::WriteTGAFile(data / "Images" / "Shadow.tga", 32, 32, shadow, {2, 32, true});
-}
-
-void LoadPlayerArt()
-{
-    // What the level loader provides to the player: its skeleton and the global models.
-    LoadSkeletonType(PLAYER_SKELETON_TYPE);
-    FSSpec spec;
-    ASSERT_EQ(FSMakeFSSpec(gDataSpec.vRefNum, gDataSpec.parID, ":Models:FixtureGlobal.3dmf", &spec), noErr);
-    LoadGrouped3DMF(&spec, 2);
+    std::vector<uint8_t> sprite(4 * 4 * 4, 0xFF);
+    for (int i = 0; i < 50; i++)
+        TGAWriter::WriteTGAFile(data / "sprites" / ("Infobar" + std::to_string(1000 + i) + ".tga"), 4, 4, sprite,
+                                {2, 32, true});
+    // Tile 0 is grass, tile 1 hot ground.
+    TerrainWriter::WriteTileset({TileOfColour(TerrainWriter::Texel(60, 160, 60)),
+                                 TileOfColour(TerrainWriter::Texel(200, 40, 0))},
+                                data / "terrain" / "level1.trt");
 }
 
 }  // namespace
@@ -181,6 +193,7 @@ void GameTestBase::SetUp()
     LoadAllSoundEffects();
 
     InitDefaultPrefs();
+    SetDifficulty(false);
     gGamePrefs.fog = 0;
     gGamePrefs.aspectRatio = 0;
     gGamePrefs.music = 0;
@@ -208,6 +221,7 @@ void GameTestBase::TearDown()
             DeleteAllObjects();
             FreeAllSkeletonTypes(-1);
             DisposeTerrain();
+            DisposeSpriteGroup(0);
             QD3D_DisposeShards();
             DeleteAll3DMFGroups();
             if (gGameViewInfoPtr)
@@ -241,9 +255,25 @@ void GameTestBase::Hold(std::vector<int> needs)
     SetScript([keys](int) { return keys; });
 }
 
-void GameTestBase::StartPlayArea()
+TerrainWriter::Terrain FlatTerrain()
 {
-    LoadPlayerArt();
+    TerrainWriter::Terrain t = TerrainWriter::Terrain::Blank(kTerrainTiles, kTerrainTiles);
+    t.heightMaps.push_back({});
+    t.heightMaps[0].fill(0);
+    t.attributes = {TerrainWriter::TileAttribute{}, TerrainWriter::TileAttribute{}};
+    t.attributes[1].flags = TILE_ATTRIB_HOT;
+    // The player starts in the middle, facing -z.
+    TerrainWriter::Item start;
+    start.x = start.z = uint16_t(kTerrainTiles * 140 / 2 / 4.375);
+    start.type = 0;
+    start.flags = 1;
+    t.items.push_back(start);
+    return t;
+}
+
+void GameTestBase::StartPlayArea(const TerrainWriter::Terrain& terrain)
+{
+    TerrainWriter::WriteTerrain(terrain, DataFolder() / "terrain" / "level1.ter");
     InitPlayArea();
     inPlayArea = true;
     deathTimer = DEATH_RESET_DELAY;

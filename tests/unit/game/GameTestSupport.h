@@ -8,6 +8,7 @@
 
 #include "game/Player.h"
 #include "input/Input.h"
+#include "writers/TerrainWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,11 @@ inline constexpr float kFrame = 1.0f / 60.0f;  // seconds per frame
 
 // The Data folder of the process, written on first use.
 const std::filesystem::path& DataFolder();
+
+// Fixture terrains: kTerrainTiles square, tile texture 1 is hot ground, the player
+// starts in the middle facing -z. FlatTerrain is all at height 0.
+inline constexpr int kTerrainTiles = 20;
+TerrainWriter::Terrain FlatTerrain();
 
 // The keyboard key bound to a need by default.
 int KeyFor(int need);
@@ -38,8 +44,8 @@ protected:
     // Holds these keys (by need) for every later frame.
     void Hold(std::vector<int> needs);
 
-    // The play area's own set-up and its frame, as PlayArea runs them.
-    void StartPlayArea();
+    // The play area's own set-up (on the given terrain) and its frame, as PlayArea runs them.
+    void StartPlayArea(const TerrainWriter::Terrain& terrain = FlatTerrain());
     bool Frame();  // true once the game is over
     // Runs frames until the game is over or n frames have passed; returns the count.
     int RunFrames(int n);
