@@ -8,7 +8,8 @@ packages=(cmake g++ make pkg-config libsdl2-dev libgl-dev libgl1-mesa-dev libgl1
 if [ "${1:-build}" = test ]; then
   # xfonts-base: Xvfb recommends the core X fonts and SDL's message boxes need them;
   # we skip recommends, so they are named here.
-  packages+=(xvfb xfonts-base xdotool x11-utils imagemagick ffmpeg sox)
+  # desktop-file-utils: the install test validates the desktop entry.
+  packages+=(xvfb xfonts-base xdotool x11-utils imagemagick ffmpeg sox desktop-file-utils)
 fi
 
 missing=()

@@ -2,19 +2,92 @@
 
 #include "app/Alerts.h"
 #include "app/Boot.h"
+#include "app/CommandLine.h"
+#include "app/DataCheck.h"
+#include "app/DataFolderSearch.h"
 #include "input/WindowModes.h"
+#include "toolbox/Files.h"
 #include "toolbox/Toolbox.h"
 
 #include <SDL.h>
 
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
-int main(int, char**)
+namespace {
+
+std::string ProgramName(char** argv)
 {
+    return argv && argv[0] ? std::filesystem::path(argv[0]).filename().string() : "gorvalix";
+}
+
+// A reader that gives up on a damaged data file throws up to here: name the file
+// for the player and point at the validator, which lists every damaged file.
+void ReportDataFileBeingRead(const std::string& programName)
+{
+    const std::filesystem::path& file = Mirel::Files::LastOpenedFile();
+    const std::filesystem::path& dataFolder = GetDataFolderSearch().chosen;
+    if (file.empty() || dataFolder.empty())
+        return;
+    const std::filesystem::path inside = file.lexically_relative(dataFolder);
+    if (inside.empty() || *inside.begin() == "..")
+        return;
+    std::cerr << "Gorvalix: the error came while reading the data file " << file.string()
+              << "; it may be damaged.\n"
+              << "Run \"" << programName << " --check-data " << dataFolder.string()
+              << "\" to list every damaged file of the data folder.\n"
+              << std::flush;
+}
+
+// Runs the actions that need no window; returns the exit status, or -1 to play.
+int RunCommandLineAction(const CommandLineOptions& options, const std::string& programName)
+{
+    switch (options.action) {
+    case CommandLineAction::Help:
+        std::cout << CommandLineUsage(programName) << std::flush;
+        return 0;
+    case CommandLineAction::Version:
+        std::cout << VersionText() << std::flush;
+        return 0;
+    case CommandLineAction::UsageError:
+        std::cerr << programName << ": " << options.error << "\n" << CommandLineUsage(programName) << std::flush;
+        return 2;
+    case CommandLineAction::CheckData:
+        // The check never shows a box: whatever stops it is reported here.
+        try {
+            Mirel::Files::Init();
+            const std::filesystem::path folder =
+                options.checkDataFolder
+                    ? (std::filesystem::current_path() / *options.checkDataFolder).lexically_normal()
+                    : SearchDataFolder(CurrentDataFolderInputs()).chosen;
+            return RunDataCheck(folder);
+        } catch (const std::exception& e) {
+            std::cerr << programName << ": the data check could not run: " << e.what() << "\n" << std::flush;
+            return 1;
+        }
+    case CommandLineAction::Play:
+        break;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string programName = ProgramName(argv);
     std::string message;
     try {
+        const CommandLineOptions options =
+            ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0)));
+        SetCommandLineOptions(options);
+        const int status = RunCommandLineAction(options, programName);
+        if (status >= 0)
+            return status;
+
         Boot();
         GameMain();
     } catch (const Mirel::QuitRequest&) {
@@ -28,6 +101,7 @@ int main(int, char**)
     }
 
     std::cerr << "Uncaught exception: " << message << "\n" << std::flush;
+    ReportDataFileBeingRead(programName);
     HideGameWindow();
     ShowMessageBox(0, "Uncaught Exception", message.c_str());
     return 1;

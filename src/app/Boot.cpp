@@ -15,6 +15,8 @@
 
 namespace {
 
+DataFolderSearch gDataFolderSearch;
+
 constexpr uint32_t kWindowFlags =
     SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 
@@ -99,9 +101,15 @@ void Boot()
 
 std::filesystem::path LocateDataFolder()
 {
-    std::filesystem::path dataFolder = (std::filesystem::current_path() / "Data").lexically_normal();
+    gDataFolderSearch = SearchDataFolder(CurrentDataFolderInputs());
+    const std::filesystem::path& dataFolder = gDataFolderSearch.chosen;
     gDataSpec = Mirel::Files::HostPathToFSSpec(dataFolder / "Skeletons");
     return dataFolder;
+}
+
+const DataFolderSearch& GetDataFolderSearch()
+{
+    return gDataFolderSearch;
 }
 
 void QD3D_Boot()

@@ -1,5 +1,7 @@
 #include "app/Alerts.h"
 #include "app/Boot.h"
+#include "app/CommandLine.h"
+#include "app/DataFolderSearch.h"
 #include "app/PlayArea.h"
 #include "app/Random.h"
 #include "app/Shell.h"
@@ -19,7 +21,7 @@ void GameMain()
 {
     // The data folder must hold a "Skeletons" item: that is how we know it is there.
     if (FSMakeFSSpec(gDataSpec.vRefNum, gDataSpec.parID, ":Skeletons", &gDataSpec) != noErr)
-        DoFatalAlert("Cannot locate the Gorvalix Data folder.");
+        DoFatalAlert(DataFolderNotFoundText(GetDataFolderSearch()).c_str());
 
     QD3D_Boot();
 
@@ -27,6 +29,7 @@ void GameMain()
     // window, so that the settings screen shows what is stored.
     InitDefaultPrefs();
     LoadPrefs(&gGamePrefs);
+    ApplyWindowModeOverride(&gGamePrefs.fullscreen);
 
     SetFullscreenMode(true);
     SetDifficulty(gGamePrefs.difficulty != 0);

@@ -70,6 +70,8 @@ void LoadSoundEffect(int effectNum);
 void DisposeSoundEffect(int effectNum);
 void DisposeAllSoundEffects();
 bool IsSoundEffectLoaded(int effectNum);
+// File name of an effect in the sound bank, without ".aiff"; null for no effect.
+const char* GetEffectName(int effectNum);
 
 // Effect channel number, or -1 when every channel is busy or a command failed.
 int16_t PlayEffect(int16_t effectNum);

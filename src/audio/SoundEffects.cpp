@@ -39,6 +39,11 @@ void ClearSoundEffectTable()
     }
 }
 
+const char* GetEffectName(int effectNum)
+{
+    return IsLegalEffect(effectNum) ? kEffectNames[effectNum] : nullptr;
+}
+
 bool IsSoundEffectLoaded(int effectNum)
 {
     return IsLegalEffect(effectNum) && gEffectHandles[effectNum] != nullptr;

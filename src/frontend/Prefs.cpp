@@ -1,6 +1,7 @@
 #include "frontend/Prefs.h"
 
 #include "app/Alerts.h"
+#include "app/CommandLine.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -133,7 +134,11 @@ OSErr SavePrefs(const PrefsType* prefs)
     FSSpec spec;
     PrefsFileSpec(PREFS_FILE_NAME, &spec);
 
+    // A window mode chosen on the command line is not the player's stored setting.
+    PrefsType stored = *prefs;
+    UndoWindowModeOverride(&stored.fullscreen);
+
     // Written aside and renamed over the old file, so that a crash mid-save leaves
     // the previous settings in place instead of no file at all.
-    return FSpWriteFileAtomically(&spec, prefs, int32_t(sizeof(PrefsType)));
+    return FSpWriteFileAtomically(&spec, &stored, int32_t(sizeof(PrefsType)));
 }

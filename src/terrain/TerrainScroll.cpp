@@ -30,28 +30,19 @@ void ReleaseSuperTileAt(int32_t row, int32_t col)
         ReleaseSuperTile(row, col);
 }
 
-void BuildRow(int32_t row, int32_t col0, int32_t col1)
-{
-    for (int32_t col = col0; col <= col1; col++)
-        BuildSuperTileAt(row, col);
-}
-
-void ReleaseRow(int32_t row, int32_t col0, int32_t col1)
-{
-    for (int32_t col = col0; col <= col1; col++)
-        ReleaseSuperTileAt(row, col);
-}
-
-void BuildColumn(int32_t col, int32_t row0, int32_t row1)
+// Builds or releases the supertiles of rows row0..row1, columns col0..col1.
+void BuildStrip(int32_t row0, int32_t row1, int32_t col0, int32_t col1)
 {
     for (int32_t row = row0; row <= row1; row++)
-        BuildSuperTileAt(row, col);
+        for (int32_t col = col0; col <= col1; col++)
+            BuildSuperTileAt(row, col);
 }
 
-void ReleaseColumn(int32_t col, int32_t row0, int32_t row1)
+void ReleaseStrip(int32_t row0, int32_t row1, int32_t col0, int32_t col1)
 {
     for (int32_t row = row0; row <= row1; row++)
-        ReleaseSuperTileAt(row, col);
+        for (int32_t col = col0; col <= col1; col++)
+            ReleaseSuperTileAt(row, col);
 }
 
 // Item activation over supertile rows and columns, clipped to the map.
@@ -70,8 +61,8 @@ void ScrollColumnUp(int32_t r)
 {
     const int32_t col = gCurrentSuperTileCol, row = gCurrentSuperTileRow;
     gHiccupCounter = 0;
-    ReleaseColumn(col, row, row + 2 * r - 1);
-    BuildColumn(col + 2 * r + 1, row, row + 2 * r - 1);
+    ReleaseStrip(row, row + 2 * r - 1, col, col);
+    BuildStrip(row, row + 2 * r - 1, col + 2 * r + 1, col + 2 * r + 1);
     ActivateItems(row - 1, row + 2 * r, col + 2 * r + 2, col + 2 * r + 2);
     gCurrentSuperTileCol = col + 1;
 }
@@ -113,22 +104,23 @@ void DoMyTerrainUpdate()
     const int32_t row = gCurrentSuperTileRow, col = gCurrentSuperTileCol;
 
     // One row or one column per frame: when both changed, the column follows on
-    // the next frame, so a diagonal step never builds two strips at once.
+    // the next frame, so a diagonal step never builds two strips at once. Until
+    // then the ring of activated items stays that of the current columns.
     if (newRow > row) {
         if (newRow - row > 1)
             DoFatalAlert("DoMyTerrainUpdate: scrolled up > 1 tile!");
         gHiccupCounter = 0;
-        ReleaseRow(row, col, col + 2 * r);
-        BuildRow(newRow + 2 * r - 1, col, col + 2 * r);
-        ActivateItems(newRow + 2 * r, newRow + 2 * r, newCol - 1, newCol + 2 * r + 1);
+        ReleaseStrip(row, row, col, col + 2 * r);
+        BuildStrip(newRow + 2 * r - 1, newRow + 2 * r - 1, col, col + 2 * r);
+        ActivateItems(newRow + 2 * r, newRow + 2 * r, col - 1, col + 2 * r + 1);
         gCurrentSuperTileRow = newRow;
     } else if (newRow < row) {
         if (newRow - row < -1)
             DoFatalAlert("DoMyTerrainUpdate: scrolled down < -1 tile!");
         gHiccupCounter = 0;
-        ReleaseRow(row + 2 * r - 1, col, col + 2 * r);
-        BuildRow(newRow, col, col + 2 * r);
-        ActivateItems(newRow - 1, newRow - 1, newCol - 1, newCol + 2 * r + 1);
+        ReleaseStrip(row + 2 * r - 1, row + 2 * r - 1, col, col + 2 * r);
+        BuildStrip(newRow, newRow, col, col + 2 * r);
+        ActivateItems(newRow - 1, newRow - 1, col - 1, col + 2 * r + 1);
         gCurrentSuperTileRow = newRow;
     } else if (newCol > col) {
         if (newCol - col > 1)
@@ -138,8 +130,8 @@ void DoMyTerrainUpdate()
         if (newCol - col < -1)
             DoFatalAlert("DoMyTerrainUpdate: scrolled right < -1 tile!");
         gHiccupCounter = 0;
-        ReleaseColumn(col + 2 * r, row, row + 2 * r - 1);
-        BuildColumn(newCol, row, row + 2 * r - 1);
+        ReleaseStrip(row, row + 2 * r - 1, col + 2 * r, col + 2 * r);
+        BuildStrip(row, row + 2 * r - 1, newCol, newCol);
         ActivateItems(row - 1, row + 2 * r, newCol - 1, newCol - 1);
         gCurrentSuperTileCol = newCol;
     }

@@ -13,6 +13,7 @@ struct FileSystemState {
     std::vector<std::unique_ptr<Volume>> volumes;
     IdTable<ForkHandle> openForks;
     bool initialized = false;
+    fs::path lastOpened;
 };
 
 FileSystemState& State()
@@ -67,6 +68,13 @@ OSErr OpenForkOfType(const FSSpec* spec, int8_t permission, int16_t* refNum, int
         return err;
     }
     *refNum = id;
+    try {
+        State().lastOpened = GetHostPath(spec->vRefNum, spec->parID, spec->name);
+        if (forkType == kResourceFork)
+            State().lastOpened += ".rsrc";
+    } catch (const std::exception&) {
+        State().lastOpened.clear();  // only a hint for error reports
+    }
     return noErr;
 }
 
@@ -143,6 +151,11 @@ fs::path GetHostPath(int16_t vRefNum, int32_t dirID, const char* name)
 FSSpec HostPathToFSSpec(const fs::path& hostPath)
 {
     return GetHostVolume(0).ToFSSpec(hostPath);
+}
+
+const fs::path& LastOpenedFile()
+{
+    return State().lastOpened;
 }
 
 }  // namespace Mirel::Files

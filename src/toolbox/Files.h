@@ -65,4 +65,8 @@ std::iostream& GetForkStream(int16_t refNum);
 std::filesystem::path GetHostPath(int16_t vRefNum, int32_t dirID, const char* name);
 FSSpec HostPathToFSSpec(const std::filesystem::path& hostPath);
 
+// Host path of the file whose fork was opened last: the file being read when a
+// reader fails, for the error report.
+const std::filesystem::path& LastOpenedFile();
+
 }  // namespace Mirel::Files

@@ -183,3 +183,31 @@ e2e_mean_brightness() {
   convert "$1" -colorspace Gray -format '%[fx:int(mean*255)]' info: 2>/dev/null
 }
 
+
+# From the boot slideshow to the title screen of a game started in window $1: the
+# first card waits two seconds for its prompt, Space then advances each card and
+# skips the intro.
+e2e_play_to_title() {
+  local win=$1
+  sleep 2.6
+  e2e_press "$win" space
+  sleep 1
+  e2e_press "$win" space
+  sleep 1.5
+  e2e_press "$win" space
+  sleep 2
+}
+
+# From the title screen of window $1: Space opens the main menu on its first item;
+# Left, Left turns the carousel to Quit. Sets E2E_EXIT.
+e2e_quit_from_menu() {
+  local win=$1
+  e2e_press "$win" space
+  sleep 1.5
+  e2e_press "$win" Left
+  sleep 0.8
+  e2e_press "$win" Left
+  sleep 0.8
+  e2e_press "$win" space
+  e2e_wait_exit 10 || fail "the game did not quit from the menu"
+}

@@ -1,12 +1,24 @@
 // gorvalix_content <output Data folder>: writes the game's content pack.
+// gorvalix_content --icon <file.png> <size>: writes the desktop icon.
+#include "writers/ContentIcon.h"
 #include "writers/ContentPack.h"
 
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--icon") {
+        try {
+            Content::WriteIconFile(argv[2], std::stoi(argv[3]));
+            return 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "gorvalix_content: %s\n", e.what());
+            return 1;
+        }
+    }
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <output Data folder>\n", argv[0]);
         return 2;

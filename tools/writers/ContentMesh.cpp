@@ -271,6 +271,20 @@ Mesh MakeCylinder(float radius, float height, int slices)
     return mesh;
 }
 
+Mesh MakeTaperedCylinder(float bottomRadius, float topRadius, float height, int slices)
+{
+    Mesh mesh = MakeGrid(slices, 1, [=](float u, float v) {
+        const float theta = 2 * kPi * u;
+        const float x = std::sin(theta), z = std::cos(theta);
+        const float r = bottomRadius + (topRadius - bottomRadius) * (1 - v);
+        return std::pair{TQ3Point3D{r * x, height * (1 - v), r * z},
+                         TQ3Vector3D{height * x, bottomRadius - topRadius, height * z}};
+    });
+    AddCap(mesh, topRadius, height, 1, slices);
+    AddCap(mesh, bottomRadius, 0, -1, slices);
+    return mesh;
+}
+
 Mesh MakeTorus(float ringRadius, float tubeRadius, int ringSegments, int tubeSegments)
 {
     return MakeGrid(ringSegments, tubeSegments, [=](float u, float v) {
@@ -366,7 +380,11 @@ void AddGlyphRuns(Mesh& mesh, const Mirel::Font::Glyph& glyph, float originColum
 
 Mesh MakeGlyph(unsigned char c, float pixelW, float pixelH, float depth)
 {
-    const Mirel::Font::Glyph& glyph = Mirel::Font::GetGlyph(c);
+    return MakeGlyph(Mirel::Font::GetGlyph(c), pixelW, pixelH, depth);
+}
+
+Mesh MakeGlyph(const Mirel::Font::Glyph& glyph, float pixelW, float pixelH, float depth)
+{
     const auto [first, last] = InkColumns(glyph);
     Mesh mesh;
     if (first > last)

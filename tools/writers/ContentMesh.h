@@ -3,6 +3,7 @@
 // vertex normals and texture coordinates, plus the transforms that place them.
 #pragma once
 
+#include "toolbox/Font.h"
 #include "writers/ThreeDMFWriter.h"
 
 #include <cstdint>
@@ -54,6 +55,8 @@ Mesh MakeEllipsoid(float rx, float ry, float rz, int slices, int stacks);
 Mesh MakeCone(float radius, float height, int slices);
 // Cylinder along +y from y = 0 to y = height, with caps.
 Mesh MakeCylinder(float radius, float height, int slices);
+// Cylinder along +y whose radius changes from bottom to top, with caps.
+Mesh MakeTaperedCylinder(float bottomRadius, float topRadius, float height, int slices);
 // Torus around the y axis (ring in the x-z plane).
 Mesh MakeTorus(float ringRadius, float tubeRadius, int ringSegments, int tubeSegments);
 // Centred sphere whose radius varies smoothly by up to +-roughness x radius.
@@ -65,6 +68,8 @@ Mesh MakeQuadXZ(float sizeX, float sizeZ);
 // row becomes a box of pixelW x pixelH x depth. The capital height (9 font rows) is
 // centred on y = 0 and the ink is centred on x = 0.
 Mesh MakeGlyph(unsigned char c, float pixelW, float pixelH, float depth);
+// The same for a glyph bitmap of the font's layout.
+Mesh MakeGlyph(const Mirel::Font::Glyph& glyph, float pixelW, float pixelH, float depth);
 // A word of extruded glyphs laid out with the font's advances, centred on the origin.
 Mesh MakeText(std::string_view text, float pixelW, float pixelH, float depth);
 // Width of MakeText's result for the given pixel width.

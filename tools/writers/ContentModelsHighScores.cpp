@@ -20,20 +20,44 @@ constexpr float kPixelH = 20.0f / 9;
 constexpr float kDepth = 4;
 constexpr float kMaxWidth = 16;
 
+// The font's zero carries a slash; seen from the camera's distance on the table its
+// strokes run together and it reads as an 8. The 3D zero is the plain ring: between the
+// top and bottom rows only the two outer pixels of each side are kept.
+Mirel::Font::Glyph OpenZero()
+{
+    Mirel::Font::Glyph glyph = Mirel::Font::GetGlyph('0');
+    int first = Mirel::Font::kGlyphBoxWidth, last = -1, top = Mirel::Font::kGlyphRows, bottom = -1;
+    for (int r = 0; r < Mirel::Font::kGlyphRows; r++) {
+        for (int c = 0; c < Mirel::Font::kGlyphBoxWidth; c++) {
+            if (uint16_t(glyph.rows[r]) & (1u << c)) {
+                first = std::min(first, c);
+                last = std::max(last, c);
+                top = std::min(top, r);
+                bottom = std::max(bottom, r);
+            }
+        }
+    }
+    const auto sides = uint16_t(3u << first | 3u << (last - 1));
+    for (int r = top + 1; r < bottom; r++)
+        glyph.rows[r] = int16_t(uint16_t(glyph.rows[r]) & sides);
+    return glyph;
+}
+
 ThreeDMF::Model MakeCharacter(char c, int index)
 {
+    const Mirel::Font::Glyph glyph = c == '0' ? OpenZero() : Mirel::Font::GetGlyph(uint8_t(c));
     // Wide glyphs (M, W, #) get narrower pixels so no character exceeds 16 units and
     // neighbours 18 apart never touch.
-    Mesh unit = MakeGlyph(uint8_t(c), 1, 1, 1);
+    Mesh unit = MakeGlyph(glyph, 1, 1, 1);
     float inkWidth = 0;
     for (const TQ3Point3D& p : unit.points)
         inkWidth = std::max(inkWidth, 2 * std::fabs(p.x));
     const float pixelW = inkWidth > 0 ? std::min(kPixelW, kMaxWidth / inkWidth) : kPixelW;
-    Mesh glyph = MakeGlyph(uint8_t(c), pixelW, kPixelH, kDepth);
+    Mesh mesh = MakeGlyph(glyph, pixelW, kPixelH, kDepth);
     // A slow hue walk along the character set keeps the table lively.
     const float t = float(index % 12) / 12;
-    PaintMesh(glyph, 1.0f, 0.65f + 0.3f * t, 0.2f + 0.5f * (1 - t));
-    return {{glyph}};
+    PaintMesh(mesh, 1.0f, 0.65f + 0.3f * t, 0.2f + 0.5f * (1 - t));
+    return {{mesh}};
 }
 
 ThreeDMF::Model MakeBackdrop(int panel)

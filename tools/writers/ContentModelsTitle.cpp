@@ -3,6 +3,7 @@
 #include "writers/ContentPack.h"
 #include "writers/ContentTextures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -13,12 +14,17 @@ namespace {
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 constexpr float kStripLength = 300;  // the strip tiles every 300 units in x
 constexpr float kStripDepth = 150;
+// The front edge lies well forward of the strip's origin: the title camera looks down
+// past the front edge of a centred strip, so the near ground reaches past the camera
+// and the sky never shows under it whatever the scroll.
+constexpr float kStripFront = 100;
 
 // Ground height of the strip: low in front (+z), hills toward the back, periodic in x
 // so that neighbouring copies join without a step.
 float StripHeight(float x, float z)
 {
-    const float back = (kStripDepth / 2 - z) / kStripDepth;  // 0 front .. 1 back
+    // 0 at the front .. 1 at the back; the near 30 % stays low and nearly flat.
+    const float back = std::max(0.0f, ((kStripFront - z) / kStripDepth - 0.3f) / 0.7f);
     const float phase = kTwoPi * x / kStripLength;
     const float hills = 22 + 14 * std::sin(2 * phase + 1.0f) + 9 * std::sin(3 * phase + 2.5f * back) +
                         4 * std::sin(7 * phase + 0.3f);
@@ -68,7 +74,7 @@ ThreeDMF::Model MakeLandscapeStrip(int grass, int bark, int leaves, int rock)
     for (int r = 0; r <= kRows; r++) {
         for (int c = 0; c <= kColumns; c++) {
             const float x = -kStripLength / 2 + kStripLength * float(c) / kColumns;
-            const float z = -kStripDepth / 2 + kStripDepth * float(r) / kRows;
+            const float z = kStripFront - kStripDepth + kStripDepth * float(r) / kRows;
             const float e = 0.5f;
             const float dx = (StripHeight(x + e, z) - StripHeight(x - e, z)) / (2 * e);
             const float dz = (StripHeight(x, z + e) - StripHeight(x, z - e)) / (2 * e);
@@ -92,7 +98,7 @@ ThreeDMF::Model MakeLandscapeStrip(int grass, int bark, int leaves, int rock)
     Mesh trunks, crowns, rocks;
     for (int i = 0; i < 9; i++) {
         const float x = -135 + 270 * (float(i) + random.Range(0.1f, 0.9f)) / 9;
-        const float z = random.Range(-60, 20);
+        const float z = random.Range(-60, 20) + (kStripFront - kStripDepth / 2);
         const float y = StripHeight(x, z) - 1;
         const float height = random.Range(14, 24);
         Mesh trunk = MakeCylinder(2, height, 6);
@@ -104,7 +110,7 @@ ThreeDMF::Model MakeLandscapeStrip(int grass, int bark, int leaves, int rock)
     }
     for (int i = 0; i < 7; i++) {
         const float x = -140 + 280 * (float(i) + random.Range(0.2f, 0.8f)) / 7;
-        const float z = random.Range(-40, 60);
+        const float z = random.Range(-40, 60) + (kStripFront - kStripDepth / 2);
         Mesh boulder = MakeNoisySphere(random.Range(4, 8), 0.25f, 100 + uint32_t(i), 8, 6);
         ScaleMesh(boulder, 1.2f, 0.8f, 1);
         TranslateMesh(boulder, x, StripHeight(x, z), z);

@@ -1,6 +1,8 @@
 #include "writers/ContentPack.h"
 
 #include "writers/ContentCreatures.h"
+#include "writers/ContentInfobarArt.h"
+#include "writers/ContentIsland.h"
 #include "writers/ContentSounds.h"
 #include "writers/SkeletonWriter.h"
 #include "writers/TGAWriter.h"
@@ -77,12 +79,33 @@ PackReport GenerateContentPack(const std::filesystem::path& dataFolder)
     pack.WriteModels("Models/MenuInterface.3dmf", BuildMenuInterfaceModels());
     pack.WriteModels("Models/HighScores.3dmf", BuildHighScoreModels());
     pack.WriteModels("Models/Infobar_Models.3dmf", BuildInfobarModels());
+    pack.WriteModels("Models/Global_Models.3dmf", BuildGlobalModels());
+    pack.WriteModels("Models/Level1_Models.3dmf", BuildLevelModels());
 
     // The pictures spread the TGA encodings the reader accepts across the files.
     pack.WritePicture("Images/Boot1.tga", DrawBootCard(false), {2, 24, false});     // 24-bit raw, bottom-up
     pack.WritePicture("Images/Boot1Pro.tga", DrawBootCard(true), {10, 32, true});   // 32-bit RLE, top-down
     pack.WritePicture("Images/Boot2.tga", DrawSecondBootCard(), {9, 8, false});     // colour-mapped RLE
     pack.WritePicture("Images/Help1.tga", DrawHelpCard(), {3, 8, true});            // grey-scale raw, top-down
+
+    pack.WritePicture("Images/Infobar.tga", DrawInfobarFrame(), {10, 24, false});   // 24-bit RLE, bottom-up
+    pack.WritePicture("Images/Shadow.tga", DrawShadowSpot(), {11, 8, true});        // grey-scale RLE, top-down
+    pack.WritePicture("Images/Map.tga", Island::DrawMap(), {1, 8, true});           // colour-mapped raw, top-down
+    const std::vector<CardImage> sprites = DrawInfobarSprites();
+    for (size_t i = 0; i < sprites.size(); i++) {
+        // Icons and the egg marks keep their alpha; digits and the gauge are opaque.
+        const bool hasAlpha = i < 5 || i >= 45;
+        const TGAWriter::Options options = hasAlpha ? TGAWriter::Options{2, 32, i >= 45}
+                                           : i < 16 ? TGAWriter::Options{2, 16, true}
+                                                    : TGAWriter::Options{1, 8, false};  // colour-mapped raw
+        pack.WritePicture("Sprites/Infobar" + std::to_string(1000 + i) + ".tga", sprites[i], options);
+    }
+
+    // The island: one tileset, the same ground in both editions.
+    const Island::Terrain easy = Island::BuildTerrain(false);
+    pack.WriteText("Terrain/level1.trt", TerrainWriter::TilesetBytes(easy.tiles));
+    pack.WriteText("Terrain/level1.ter", TerrainWriter::TerrainBytes(Island::ToTerrainFile(easy)));
+    pack.WriteText("Terrain/level1pro.ter", TerrainWriter::TerrainBytes(Island::ToTerrainFile(Island::BuildTerrain(true))));
 
     pack.WriteText("System/gamecontrollerdb.txt", MakeControllerDatabase());
 

@@ -20,11 +20,17 @@ struct PackReport {
 // the game requires. Throws on a file-system error.
 PackReport GenerateContentPack(const std::filesystem::path& dataFolder);
 
+// Egg colours (0xRRGGBB) of the five species: the egg models, their infobar marks and
+// the title cards all use them.
+inline constexpr uint32_t kEggColors[5] = {0xE8D040, 0x40B0E8, 0xE86080, 0x70D050, 0xB070E0};
+
 // The model files, one builder each.
 ThreeDMF::ModelFile BuildTitleModels();
 ThreeDMF::ModelFile BuildMenuInterfaceModels();
 ThreeDMF::ModelFile BuildHighScoreModels();
 ThreeDMF::ModelFile BuildInfobarModels();
+ThreeDMF::ModelFile BuildGlobalModels();
+ThreeDMF::ModelFile BuildLevelModels();
 
 // A picture: ARGB bytes (A, R, G, B per pixel, top row first).
 struct CardImage {

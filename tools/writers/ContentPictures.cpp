@@ -1,5 +1,6 @@
 // The 640 x 480 title cards and the help card, drawn with the QuickDraw layer and the
 // game's own built-in font into an offscreen port.
+#include "writers/ContentCanvas.h"
 #include "writers/ContentPack.h"
 
 #include "input/Input.h"
@@ -16,83 +17,7 @@ namespace Content {
 
 namespace {
 
-constexpr int kWidth = kScreenPortWidth;
-constexpr int kHeight = kScreenPortHeight;
-
-// Draws into a fresh offscreen port and restores the caller's port afterwards.
-class OffscreenCanvas {
-public:
-    OffscreenCanvas()
-    {
-        GetGWorld(&saved_, &savedDevice_);
-        Rect bounds{0, 0, kHeight, kWidth};
-        NewGWorld(&world_, 32, &bounds, 0);
-        SetGWorld(world_, nullptr);
-    }
-    ~OffscreenCanvas()
-    {
-        SetGWorld(saved_, savedDevice_);
-        DisposeGWorld(world_);
-    }
-    OffscreenCanvas(const OffscreenCanvas&) = delete;
-    OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
-
-    CardImage Take() const { return {kWidth, kHeight, world_->pixels.data}; }
-
-private:
-    GWorldPtr world_ = nullptr;
-    CGrafPtr saved_ = nullptr;
-    GDHandle savedDevice_ = nullptr;
-};
-
-uint32_t Opaque(uint32_t rgb) { return 0xFF000000 | rgb; }
-
-uint32_t Lerp(uint32_t a, uint32_t b, float t)
-{
-    auto channel = [&](int shift) {
-        const float ca = float((a >> shift) & 0xFF), cb = float((b >> shift) & 0xFF);
-        return uint32_t(std::lround(ca + (cb - ca) * t)) << shift;
-    };
-    return channel(16) | channel(8) | channel(0);
-}
-
-// Vertical gradient in the given number of flat bands (few colours keep the
-// colour-mapped card under 256 entries).
-void FillGradient(int top, int bottom, uint32_t from, uint32_t to, int bands)
-{
-    for (int i = 0; i < bands; i++) {
-        const int y0 = top + (bottom - top) * i / bands, y1 = top + (bottom - top) * (i + 1) / bands;
-        _FillRect(0, y0, kWidth, y1, Opaque(Lerp(from, to, float(i) / float(std::max(bands - 1, 1)))));
-    }
-}
-
-void FillEllipse(int cx, int cy, int rx, int ry, uint32_t rgb)
-{
-    for (int y = -ry; y <= ry; y++) {
-        const float f = 1 - float(y * y) / float(ry * ry);
-        const int half = int(std::lround(float(rx) * std::sqrt(std::max(f, 0.0f))));
-        _FillRect(cx - half, cy + y, cx + half + 1, cy + y + 1, Opaque(rgb));
-    }
-}
-
-// The built-in font enlarged: every glyph pixel becomes a scale x scale square.
-int BigTextWidth(const std::string& text, int scale) { return TextWidthC(text.c_str()) * scale; }
-
-void DrawBigText(int left, int baseline, const std::string& text, int scale, uint32_t rgb)
-{
-    int pen = left;
-    for (char ch : text) {
-        const Mirel::Font::Glyph& glyph = Mirel::Font::GetGlyph(uint8_t(ch));
-        const int boxLeft = pen - Mirel::Font::kPenOffsetX * scale;
-        const int boxTop = baseline - Mirel::Font::kPenOffsetY * scale;
-        for (int r = 0; r < Mirel::Font::kGlyphRows; r++)
-            for (int c = 0; c < Mirel::Font::kGlyphBoxWidth; c++)
-                if (uint16_t(glyph.rows[r]) & (1u << c))
-                    _FillRect(boxLeft + c * scale, boxTop + r * scale, boxLeft + (c + 1) * scale,
-                              boxTop + (r + 1) * scale, Opaque(rgb));
-        pen += (glyph.advance + Mirel::Font::kCharSpacing) * scale;
-    }
-}
+using namespace Canvas;
 
 void DrawCentredBigText(int baseline, const std::string& text, int scale, uint32_t rgb, uint32_t shadow)
 {
@@ -101,22 +26,11 @@ void DrawCentredBigText(int baseline, const std::string& text, int scale, uint32
     DrawBigText(left, baseline, text, scale, rgb);
 }
 
-// Small text in the port's own font on a solid background colour.
-void DrawText(int left, int baseline, const std::string& text, uint32_t rgb, uint32_t background)
-{
-    RGBForeColor24(rgb);
-    RGBBackColor24(background);
-    MoveTo(int16_t(left), int16_t(baseline));
-    DrawStringC(text.c_str());
-}
-
 void DrawCentredText(int baseline, const std::string& text, uint32_t rgb, uint32_t background)
 {
     DrawText((kWidth - TextWidthC(text.c_str())) / 2, baseline, text, rgb, background);
 }
 
-// Egg colours of the five species, shared with the infobar marks.
-constexpr uint32_t kEggColors[5] = {0xE8D040, 0x40B0E8, 0xE86080, 0x70D050, 0xB070E0};
 
 void DrawIslandScene(uint32_t skyTop, uint32_t skyBottom, uint32_t sea, uint32_t land, uint32_t glow)
 {

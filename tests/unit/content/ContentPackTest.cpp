@@ -201,6 +201,33 @@ TEST_F(ContentPack, ModelsHaveTheSizesTheGameAssumes)
     EXPECT_LT(needle.Width(), 1.5);
 }
 
+// Seen from the camera on the high-score table, a zero with an inner stroke reads as an
+// eight: the zero's middle must be empty where the eight's has its bar.
+TEST_F(ContentPack, HighScoreZeroIsOpenWhereTheEightIsClosed)
+{
+    MetaFilePtr scores = LoadModels("Models/HighScores.3dmf");
+    ASSERT_TRUE(scores);
+    auto inkAtCentre = [&](int model) {
+        int n = 0;
+        const TQ3MeshList& group = scores->topLevelGroups[model];
+        for (int m = 0; m < group.numMeshes; m++)
+            for (int t = 0; t < group.meshes[m]->numTriangles; t++) {
+                // A triangle of a pixel box covering the glyph's centre (x = 0, y = 0).
+                const uint16_t* idx = group.meshes[m]->triangles[t].pointIndices;
+                float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+                for (int k = 0; k < 3; k++) {
+                    const TQ3Point3D& p = group.meshes[m]->points[idx[k]];
+                    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+                    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+                }
+                n += minX <= 0.5f && maxX >= -0.5f && minY <= 1.0f && maxY >= -1.0f;
+            }
+        return n;
+    };
+    EXPECT_EQ(inkAtCentre(1), 0);  // model 1 is "0"
+    EXPECT_GT(inkAtCentre(9), 0);  // model 9 is "8"
+}
+
 TEST_F(ContentPack, PicturesReadAs640x480AndUseEveryEncoding)
 {
     std::set<int> types;

@@ -321,7 +321,7 @@ TEST_F(TerrainFileTest, FilesCutAtEveryOffsetAreRefused)
         WriteData(":terrain:level1.ter", good.substr(0, size_t(n)));
         FSSpec spec = DataSpec(":terrain:level1.ter");
         const std::string box = FatalTextOf([&] { LoadTerrainFile(&spec); });
-        EXPECT_NE(box, "(no fatal end)") << "cut at " << n;
+        EXPECT_NE(box, "(no fatal alert)") << "cut at " << n;
         EXPECT_NE(box.find("level1.ter"), std::string::npos) << "cut at " << n << ": " << box;
         DisposeTerrain();
     }

@@ -25,14 +25,7 @@ bool RecordingAdder(TerrainItemEntry* item, int32_t x, int32_t z)
 bool NodeAdder(TerrainItemEntry* item, int32_t x, int32_t z)
 {
     gOffered.push_back({item, {x, z}});
-    NewObjectDefinition def{};
-    def.genre = 2;
-    def.slot = 100;
-    def.scale = 1;
-    def.coord = {float(x), 0, float(z)};
-    def.moveCall = MoveStaticObject;
-    ObjNode* node = MakeNewObject(&def);
-    node->SourceItem = item;
+    MakeItemNode(item, x, z);
     return true;
 }
 

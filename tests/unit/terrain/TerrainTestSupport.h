@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../render/GLTestSupport.h"
+#include "../skeleton/SkeletonTestSupport.h"
 
 #include "writers/TerrainWriter.h"
 #include "app/Alerts.h"
@@ -114,28 +115,28 @@ inline void LoadTerrain(const TerrainWriter::Terrain& terrain,
 }
 
 // Runs f, which must end the program, and returns the text of its last message
-// box ("(no fatal end)" when it returned).
-template <typename F>
-std::string FatalTextOf(F&& f)
-{
-    TestSupport::ClearMessageBoxes();
-    testing::internal::CaptureStdout();
-    bool quit = false;
-    try {
-        f();
-    } catch (const Mirel::QuitRequest&) {
-        quit = true;
-    }
-    testing::internal::GetCapturedStdout();
-    if (!quit || TestSupport::MessageBoxes().empty())
-        return "(no fatal end)";
-    return TestSupport::MessageBoxes().back().text;
-}
+// box ("(no fatal alert)" when it returned).
+using SkeletonTest::FatalTextOf;
 
 // The first line of a message box: an assertion's expression or a fatal message.
 inline std::string FirstLine(const std::string& text)
 {
     return text.substr(0, text.find('\n'));
+}
+
+// A static scenery node for a terrain item, as gameplay adders make them: it
+// deletes itself once out of range, which releases the item.
+inline ObjNode* MakeItemNode(TerrainItemEntry* item, int32_t x, int32_t z)
+{
+    NewObjectDefinition def{};
+    def.genre = 2;
+    def.slot = 100;
+    def.scale = 1;
+    def.coord = {float(x), 0, float(z)};
+    def.moveCall = MoveStaticObject;
+    ObjNode* node = MakeNewObject(&def);
+    node->SourceItem = item;
+    return node;
 }
 
 // Texts of the message boxes shown so far that are not fatal.
@@ -163,20 +164,27 @@ protected:
 
 namespace TerrainTest {
 
+// After a clean quit the window is still there: a new context for the tests that
+// follow.
+inline void RestoreGLContext()
+{
+    if (gSDLWindow && !gGLContext) {
+        gGLContext = SDL_GL_CreateContext(gSDLWindow);
+        if (gGLContext)
+            Render_InitState();
+    }
+}
+
 // GL fixture: a live context (a clean quit in an earlier test may have deleted the
 // first one; it is deleted only once per process), easy difficulty, fresh objects.
 class SuperTileFixture : public GLTest::GLTestBase {
 protected:
     void SetUp() override
     {
+        RestoreGLContext();
         GLTest::GLTestBase::SetUp();
         if (IsSkipped())
             return;
-        if (!gGLContext) {
-            gGLContext = SDL_GL_CreateContext(gSDLWindow);
-            ASSERT_NE(gGLContext, nullptr);
-            Render_InitState();
-        }
         DataFolder();
         SetDifficulty(false);
         InitObjectManager();
