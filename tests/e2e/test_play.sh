@@ -23,7 +23,9 @@ e2e_setup
 mkdir -p "$SHOTS"
 rm -f "$SHOTS"/play-*.png
 
-e2e_windowed_prefs "$GAME"
+# The data folder beside the program would be found: point the game at the empty one
+# so that the preferences are made at the missing-data alert.
+GORVALIX_DATA="$E2E_DIR/empty/Data" e2e_windowed_prefs "$GAME"
 # "Debug Info in Title Bar" is byte 45 of the preferences file.
 printf '\1' | dd of="$XDG_CONFIG_HOME/Gorvalix/Prefs" bs=1 seek=45 conv=notrunc status=none
 e2e_generated_data "$GAME"
