@@ -27,7 +27,6 @@ float gCameraHeightFactor = 0.3f;
 
 namespace {
 
-constexpr int kMouthJoint = 7;
 constexpr float kZoomSpeed = 100.0f;
 constexpr float kSwivelSpeed = 2.0f;
 constexpr float kMaxLookAtStep = 50.0f;
@@ -88,8 +87,8 @@ void FirstPersonCamera()
     } else {
         const TQ3Point3D eye = {0.0f, 20.0f, 20.0f};
         const TQ3Point3D ahead = {0.0f, 20.0f, -100.0f};
-        FindPointOnJoint(player, kMouthJoint, &eye, &from);
-        FindPointOnJoint(player, kMouthJoint, &ahead, &to);
+        FindPointOnJoint(player, PLAYER_MOUTH_JOINT, &eye, &from);
+        FindPointOnJoint(player, PLAYER_MOUTH_JOINT, &ahead, &to);
     }
     QD3D_UpdateCameraFromTo(gGameViewInfoPtr, &from, &to);
 }

@@ -8,6 +8,7 @@
 #include "app/MathUtils.h"
 #include "app/PlayArea.h"
 #include "audio/Sound.h"
+#include "collision/Collision.h"
 #include "game/Camera.h"
 #include "game/GameState.h"
 #include "game/PlayerPosition.h"
@@ -30,8 +31,7 @@ constexpr float kRespawnBeamInTime = 3.0f;
 constexpr float kRespawnInvulnerable = 4.8f;
 constexpr float kRespawnLift = 400.0f;
 constexpr float kRewardAltitude = 1500.0f;
-constexpr uint32_t CTYPE_PLAYER = 0x41;  // bit 0x40 is in no collision mask
-constexpr uint32_t SIDE_BITS_TOUCH = 0x40;  // touchable, not solid
+constexpr uint32_t CTYPE_PLAYER_MARK = 0x40;  // in no collision mask
 
 }  // namespace
 
@@ -60,7 +60,7 @@ void InitPlayer()
     gPlayerPosition = {x, y - 4.0f, z};
 
     ObjNode* player = gPlayerNode;
-    player->CType = CTYPE_PLAYER;
+    player->CType = CTYPE_PLAYER | CTYPE_PLAYER_MARK;
     player->CBits = SIDE_BITS_TOUCH;
     SetObjectCollisionBounds(player, 30, -54, -25, 25, 25, -25);
     player->Damage = 0.5f;

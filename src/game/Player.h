@@ -49,6 +49,7 @@ inline constexpr uint16_t TILE_ATTRIB_SLOW = 0x80;
 inline constexpr uint16_t PATH_SLIPPERY_BITS = 0x2B;  // path codes that make slopes slide ten times faster
 
 inline constexpr float PLAYER_FOOT_OFFSET = 54.0f;  // from the node's y down to its feet
+inline constexpr int PLAYER_MOUTH_JOINT = 7;  // carries objects; the first-person eye while carrying
 inline constexpr float MAX_JET_LEVEL = 2.5f;
 inline constexpr float SHIELD_TIME = 20.0f;
 

@@ -5,6 +5,7 @@
 
 #include "app/MathUtils.h"
 #include "app/Random.h"
+#include "collision/Collision.h"
 #include "objects/Objects.h"
 #include "skeleton/Skeleton.h"
 
@@ -18,10 +19,31 @@ constexpr float kThrowSpin = 30.0f;  // random spin within +-15 rad/s about each
 
 // Fields of a carried object.
 void*& Holder(ObjNode* obj) { return obj->SpecialPtr[0]; }
+int32_t& HeldJoint(ObjNode* obj) { return obj->Special[1]; }
 int32_t& SavedCType(ObjNode* obj) { return obj->Special[2]; }
 int32_t& SavedCBits(ObjNode* obj) { return obj->Special[3]; }
 
 }  // namespace
+
+void PickUpObject(ObjNode* theNode, int jointNum)
+{
+    TQ3Point3D point;
+    const TQ3Point3D offset = {0.0f, 0.0f, -30.0f};
+    FindPointOnJoint(theNode, jointNum, &offset, &point);
+
+    ObjNode* obj = FindObjectNearPoint(&point);
+    if (!obj)
+        return;
+
+    theNode->StatusBits |= STATUS_HOLDING;
+    theNode->HeldObject = obj;
+    SavedCType(obj) = int32_t(obj->CType);
+    SavedCBits(obj) = int32_t(obj->CBits);
+    obj->CType = 0;
+    obj->StatusBits |= STATUS_HELD;
+    Holder(obj) = theNode;
+    HeldJoint(obj) = jointNum & 0xFF;
+}
 
 void DropHeldObject(ObjNode* theNode)
 {

@@ -5,10 +5,12 @@
 #include "app/FrameClock.h"
 #include "app/PlayArea.h"
 #include "audio/Sound.h"
+#include "collision/Collision.h"
 #include "game/GameState.h"
 #include "game/PlayerPosition.h"
 #include "objects/ModelGroups.h"
 #include "objects/Objects.h"
+#include "render/MeshEffects.h"
 #include "skeleton/Skeleton.h"
 #include "terrain/TerrainQueries.h"
 
@@ -24,7 +26,9 @@ constexpr float kInvulnerableAfterOuch = 1.6f;
 constexpr float kMinInvulnerable = 0.1f;
 constexpr float kHotGroundDamage = 0.05f;
 constexpr int16_t kShieldSlot = 3000;
-constexpr int kShieldModel = 19;  // of the global models
+constexpr int kGlobalModelGroup = 2;
+constexpr int kShieldModel = 19;
+constexpr int kVenomGlobModel = 4;
 
 int16_t gShieldSoundChannel = -1;
 
@@ -93,11 +97,31 @@ void PlayerGotHurt(ObjNode* theNode, float damage, bool playOuch, bool ignoreShi
 
 void DoPlayerCollisions(ObjNode* theNode)
 {
-    // Collisions with objects and walls come with the collision code.
+    const uint32_t mask = gPlayerIsDead ? (CTYPE_TERRAIN | CTYPE_SOLID)
+                                        : (CTYPE_TERRAIN | CTYPE_HURT_PLAYER | CTYPE_SOLID | CTYPE_TRIGGER | CTYPE_ENEMY);
+    if (HandleCollisions(theNode, mask) & SIDE_BITS_BOTTOM)
+        theNode->StatusBits |= STATUS_ON_GROUND;  // landed on something
 
     const float floor = GetTerrainHeightAtCoord(gCoord.x, gCoord.z) + PLAYER_FOOT_OFFSET;
     if (gCoord.y < floor)
         gCoord.y = floor;
+
+    for (int i = 0; i < gNumCollisions; i++) {
+        ObjNode* hit = gCollisionList[i].objectPtr;
+        if (!hit || IsObjectDeleted(hit))
+            continue;
+        if (hit->CType & CTYPE_ENEMY) {
+            hit->Delta.x = hit->Delta.z = 0.0f;
+            if (hit->CType & CTYPE_HURT_PLAYER_TOUCH)
+                PlayerGotHurt(theNode, hit->Damage, true, false);
+        } else if (hit->CType & CTYPE_HURT_PLAYER) {
+            PlayerGotHurt(theNode, hit->Damage, true, false);
+            if (hit->Group == kGlobalModelGroup && hit->Type == kVenomGlobModel) {
+                QD3D_ExplodeGeometry(hit, 100.0f, 0, 10, 0.5f);
+                DeleteObject(hit);
+            }
+        }
+    }
 
     gPathValue = GetPathTileNum(int32_t(gCoord.x), int32_t(gCoord.z));
     gTileAttribs = GetTileAttribs(int32_t(gCoord.x), int32_t(gCoord.z));
@@ -117,7 +141,7 @@ void StartShield()
 {
     gShieldTimer = SHIELD_TIME;
     if (!gShieldNode) {
-        gNewObjectDefinition.group = 2;
+        gNewObjectDefinition.group = kGlobalModelGroup;
         gNewObjectDefinition.type = kShieldModel;
         gNewObjectDefinition.coord = gPlayerPosition;
         gNewObjectDefinition.flags = STATUS_TWO_PASS_BACKFACES;

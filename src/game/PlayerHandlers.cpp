@@ -128,8 +128,9 @@ void MoveCarryAction(ObjNode* theNode)
                 ThrowHeldObject(theNode);
         } else if (holding) {
             DropHeldObject(theNode);
+        } else {
+            PickUpObject(theNode, PLAYER_MOUTH_JOINT);
         }
-        // Picking up comes with the collision code's search for a carriable object.
     }
     DoPlayerCollisions(theNode);
     UpdatePlayer(theNode);
