@@ -40,13 +40,7 @@ position() {
 }
 
 log "boot pictures, intro and title skipped; the main menu opens on its first item"
-sleep 1.6
-e2e_press "$win" space
-sleep 1
-e2e_press "$win" space
-sleep 1.5
-e2e_press "$win" space
-sleep 2
+e2e_play_to_title "$win"
 e2e_press "$win" space
 sleep 1.5
 alive; no_box

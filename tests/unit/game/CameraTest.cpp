@@ -13,17 +13,8 @@ using namespace GameTest;
 
 namespace {
 
-class Camera : public GameTestBase {
+class Camera : public SettledGameTest {
 protected:
-    void SetUp() override
-    {
-        GameTestBase::SetUp();
-        if (IsSkipped())
-            return;
-        StartPlayArea();
-        SettlePlayer();
-    }
-
     void Press(int need)
     {
         const int key = KeyFor(need);

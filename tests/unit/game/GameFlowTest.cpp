@@ -14,17 +14,8 @@ using namespace GameTest;
 
 namespace {
 
-class GameFlow : public GameTestBase {
+class GameFlow : public SettledGameTest {
 protected:
-    void SetUp() override
-    {
-        GameTestBase::SetUp();
-        if (IsSkipped())
-            return;
-        StartPlayArea();
-        SettlePlayer();
-    }
-
     // Frames until the player is beaming in again (or the game ends); -1 if neither
     // happens within the limit.
     int FramesUntilReset(int limit)

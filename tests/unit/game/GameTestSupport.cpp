@@ -218,14 +218,7 @@ void GameTestBase::TearDown()
     if (ready) {
         ResetInputStates();
         if (inPlayArea) {
-            DeleteAllObjects();
-            FreeAllSkeletonTypes(-1);
-            DisposeTerrain();
-            DisposeSpriteGroup(0);
-            QD3D_DisposeShards();
-            DeleteAll3DMFGroups();
-            if (gGameViewInfoPtr)
-                QD3D_DisposeWindowSetup(&gGameViewInfoPtr);
+            CleanupPlayArea();
             inPlayArea = false;
         }
         gPlayerNode = nullptr;
@@ -301,6 +294,15 @@ void GameTestBase::SettlePlayer()
         Frame();
     }
     FAIL() << "the player never landed";
+}
+
+void SettledGameTest::SetUp()
+{
+    GameTestBase::SetUp();
+    if (IsSkipped())
+        return;
+    StartPlayArea();
+    SettlePlayer();
 }
 
 void GameTestBase::ExpectNothingLeft()

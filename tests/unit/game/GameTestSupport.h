@@ -64,4 +64,10 @@ private:
     FSSpec savedDataSpec{};
 };
 
+// A game on the flat fixture terrain with the player beamed in and standing.
+class SettledGameTest : public GameTestBase {
+protected:
+    void SetUp() override;
+};
+
 }  // namespace GameTest

@@ -18,17 +18,8 @@ namespace {
 
 constexpr int kF1 = 58, kF5 = 62, kF12 = 69;
 
-class PlayerMovement : public GameTestBase {
+class PlayerMovement : public SettledGameTest {
 protected:
-    void SetUp() override
-    {
-        GameTestBase::SetUp();
-        if (IsSkipped())
-            return;
-        StartPlayArea();
-        SettlePlayer();
-    }
-
     float Feet() const { return gPlayerNode->Coord.y - PLAYER_FOOT_OFFSET; }
 
     // Highest the feet get above the ground while the script runs for the frames.
