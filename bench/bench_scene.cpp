@@ -13,6 +13,8 @@
 #include "render/Renderer.h"
 #include "toolbox/QuickDraw.h"
 
+#include "BenchDisplay.h"
+
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -33,51 +35,8 @@ namespace {
 constexpr int kNumObjects = 1000;
 constexpr int kTexSize = 64;
 
-pid_t gXvfbPid = -1;
 TQ3TriMeshData* gBoxMesh = nullptr;
 bool gSceneReady = false;
-
-void StopXvfb()
-{
-    if (gXvfbPid > 0) {
-        kill(gXvfbPid, SIGTERM);
-        waitpid(gXvfbPid, nullptr, 0);
-    }
-}
-
-bool EnsureDisplay()
-{
-    if (std::getenv("DISPLAY"))
-        return true;
-    for (int display = 200 + int(getpid() % 300); display < 1000; display++) {
-        std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-        if (std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock") || std::filesystem::exists(socket))
-            continue;
-        std::string name = ":" + std::to_string(display);
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (!freopen("/dev/null", "w", stderr))
-                _exit(126);
-            execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 100 && pid > 0; i++) {
-            if (std::filesystem::exists(socket)) {
-                gXvfbPid = pid;
-                std::atexit(StopXvfb);
-                setenv("DISPLAY", name.c_str(), 1);
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    return false;
-}
 
 // A textured box of 12 triangles, 24 points, 20 units across.
 TQ3TriMeshData* MakeBoxMesh(GLuint texture)
@@ -114,7 +73,7 @@ bool SetUpScene()
 {
     if (gSceneReady)
         return true;
-    if (!EnsureDisplay() || SDL_Init(SDL_INIT_VIDEO) != 0)
+    if (!BenchDisplay::EnsureDisplay() || SDL_Init(SDL_INIT_VIDEO) != 0)
         return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);

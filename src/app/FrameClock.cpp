@@ -3,6 +3,7 @@
 #include "app/Shell.h"
 #include "frontend/Prefs.h"
 #include "game/Difficulty.h"
+#include "game/PlayerPosition.h"
 #include "input/Input.h"
 #include "objects/Objects.h"
 #include "render/Renderer.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr float kSleepAboveFramesPerSecond = kMaxFramesPerSecond + 1000.0f;
 
 FrameClockState gFrameClockState;
+const FrameClockSource* gFrameClockSource = nullptr;  // null: SDL's counter
 
 constexpr int kScancodeGrave = 53;
 constexpr int kScancodeKeypadPlus = 87;
@@ -42,7 +44,8 @@ void UpdateDebugTitle()
         std::snprintf(title, sizeof title, "%s%s - %dfps %dt %dm %dn %dp %dK x:%.0f z:%.0f",
                       gDifficulty.isExtreme ? "ZephExtreme" : "Gorvalix", GAME_VERSION, fps, gRenderStats.trianglesDrawn,
                       gRenderStats.meshesDrawn, gObjNodePool ? Pool_Size(gObjNodePool) : 0,
-                      Mirel::Memory::GetLiveBlockCount(), Mirel::Memory::GetLiveByteCount() / 1024, 0.0, 0.0);
+                      Mirel::Memory::GetLiveBlockCount(), Mirel::Memory::GetLiveByteCount() / 1024, double(gPlayerPosition.x),
+                      double(gPlayerPosition.z));
         SDL_SetWindowTitle(gSDLWindow, title);
         gDebugTitleTime = now;
         gDebugTitleFrames = 0;
@@ -90,6 +93,12 @@ float FrameClock_Step(FrameClockState& state, const FrameClockSource& source, bo
     return rate;
 }
 
+void SetFrameClockSource(const FrameClockSource* source)
+{
+    gFrameClockSource = source;
+    gFrameClockState = {};
+}
+
 void CalcFramesPerSecond()
 {
     static const FrameClockSource sdlSource = {
@@ -100,7 +109,7 @@ void CalcFramesPerSecond()
 
     // Holding grave and keypad plus forces the slowest rate (a debugging aid).
     bool slowMotion = GetKeyState(kScancodeGrave) && GetKeyState(kScancodeKeypadPlus);
-    FrameClock_Step(gFrameClockState, sdlSource, slowMotion);
+    FrameClock_Step(gFrameClockState, gFrameClockSource ? *gFrameClockSource : sdlSource, slowMotion);
 
     if (gGamePrefs.debugInfoInTitleBar)
         UpdateDebugTitle();

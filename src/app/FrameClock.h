@@ -32,3 +32,7 @@ float FrameClock_Step(FrameClockState& state, const FrameClockSource& source, bo
 
 // Called once per frame by every loop, after drawing.
 void CalcFramesPerSecond();
+
+// Lets a test give the game's clock a scripted counter (a fixed frame length); null
+// puts SDL's performance counter back. The source must outlive its use.
+void SetFrameClockSource(const FrameClockSource* source);

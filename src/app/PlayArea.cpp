@@ -1,32 +1,158 @@
 #include "app/PlayArea.h"
 
-#include "app/PlaceholderScreen.h"
+#include "app/FrameClock.h"
 #include "app/Shell.h"
 #include "audio/Sound.h"
 #include "frontend/HighScores.h"
+#include "frontend/Prefs.h"
+#include "game/Camera.h"
+#include "game/Difficulty.h"
+#include "game/GameState.h"
+#include "game/Player.h"
 #include "game/Score.h"
+#include "images/Sprites.h"
+#include "input/Input.h"
+#include "objects/ModelGroups.h"
+#include "objects/Objects.h"
+#include "objects/Shadows.h"
+#include "render/MeshEffects.h"
+#include "render/QD3DSupport.h"
 #include "render/Renderer.h"
+#include "skeleton/Skeleton.h"
+#include "terrain/Terrain.h"
 #include "toolbox/MoviePlayer.h"
 
 bool gGameOver = false;
 bool gPlayerIsDead = false;
 bool gGameWon = false;
 
-void PlayArea()
+namespace {
+
+constexpr int kScancodeF1 = 58;
+constexpr int kScancodeF12 = 69;
+constexpr int kScancodeF15 = 106;
+
+void SetupPlayAreaView()
+{
+    QD3DViewDef viewDef;
+    QD3D_NewViewDef(&viewDef);
+    // The 3D pane is x 118..628, y 9..370 of the screen; the rest is infobar artwork.
+    viewDef.paneClip.top += 9;
+    viewDef.paneClip.left += 118;
+    viewDef.paneClip.bottom += 110;
+    viewDef.paneClip.right += 12;
+    viewDef.keepBackdropAspectRatio = gGamePrefs.aspectRatio ? 1 : 0;
+    viewDef.hither = 10.0f;
+    viewDef.yon = gDifficulty.yon;
+    viewDef.fov = 1.0f;
+    viewDef.ambientBrightness = 0.2f;
+    viewDef.fillColor[0] = {1.0f, 1.0f, 1.0f};
+    viewDef.fillBrightness[0] = 1.2f;
+    viewDef.clearColor = gGamePrefs.skyColor ? TQ3ColorRGBA{0.95f, 0.95f, 0.75f, 1.0f} : TQ3ColorRGBA{0, 0, 0, 1};
+
+    QD3D_SetupWindow(&viewDef, &gGameViewInfoPtr);
+    QD3D_DrawScene(gGameViewInfoPtr, nullptr);
+}
+
+// While F12 or F15 is held, F1 to F5 are cheats; only the first pressed acts.
+void DoDebugKeys()
+{
+    if (!GetKeyState(kScancodeF12) && !GetKeyState(kScancodeF15))
+        return;
+    if (GetNewKeyState(kScancodeF1)) {
+        AddHealth(1.0f);
+    } else if (GetNewKeyState(kScancodeF1 + 1)) {
+        StartShield();
+    } else if (GetNewKeyState(kScancodeF1 + 2)) {
+        // Giving all weapons comes with the weapons.
+    } else if (GetNewKeyState(kScancodeF1 + 3)) {
+        // Saving all eggs comes with the eggs.
+    } else if (GetNewKeyState(kScancodeF1 + 4)) {
+        gFuel = MAX_FUEL;
+        gInfobarDirty |= INFOBAR_DIRTY_FUEL;
+    }
+}
+
+}  // namespace
+
+void InitPlayArea()
 {
     PlaySong(kSong_Game, true);
+
+    SetupPlayAreaView();
 
     gGameOver = false;
     gPlayerIsDead = false;
     gGameWon = false;
-    gScore = 0;
+    gPlayerHealth = 1.0f;
 
-    // The level is not built yet: the frame loop runs on an empty screen until the
-    // player backs out, then the end-of-game sequence follows.
-    RunPlaceholderScreen(0.0f, 0.25f, 0.0f);
+    MakeShadowTexture();
+    LoadLevelArt(0);
+    QD3D_InitShards();
+    InitGameState();
+    InitPlayer();
+    InitCamera();
+    InitSuperTileManager();
+    BuildInitialSuperTiles();
+    StartAmbientEffect();
 
+    gGameOver = false;
+    MakeFadeEvent(true);
+    CalcFramesPerSecond();  // loading time is not the first frame
+}
+
+bool PlayAreaFrame(float& deathTimer)
+{
+    const float frameDuration = gFramesPerSecondFrac;
+
+    UpdateInput();
+    ReadPlayerControls();
+    MoveObjects();
+    QD3D_MoveShards();
+    UpdateTimer();
+    DoMyTerrainUpdate();
+    QD3D_DrawScene(gGameViewInfoPtr, DrawTerrain);
+    CalcFramesPerSecond();
+
+    // The pause menu comes with the infobar.
+    DoDebugKeys();
+
+    if (gGameOver)
+        return true;
+
+    if (gPlayerIsDead) {
+        deathTimer -= frameDuration;
+        if (deathTimer < 0.0f) {
+            ResetPlayer();
+            deathTimer = DEATH_RESET_DELAY;
+        }
+    }
+    return false;
+}
+
+void CleanupPlayArea()
+{
     StopAllEffects();
     Render_FadeOutScene();
+    DeleteAllObjects();
+    FreeAllSkeletonTypes(-1);
+    DisposeTerrain();
+    DisposeSpriteGroup(0);
+    QD3D_DisposeShards();
+    DeleteAll3DMFGroups();
+    QD3D_DisposeWindowSetup(&gGameViewInfoPtr);
+    gPlayerNode = nullptr;
+}
+
+void PlayArea()
+{
+    InitPlayArea();
+
+    float deathTimer = DEATH_RESET_DELAY;
+    while (!PlayAreaFrame(deathTimer)) {
+    }
+
+    CleanupPlayArea();
 
     FSSpec movie;
     FSMakeFSSpec(gDataSpec.vRefNum, gDataSpec.parID, gGameWon ? ":movies:Win.mov" : ":movies:Lose.mov", &movie);

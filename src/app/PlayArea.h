@@ -7,4 +7,16 @@ extern bool gGameOver;
 extern bool gPlayerIsDead;
 extern bool gGameWon;
 
+inline constexpr float DEATH_RESET_DELAY = 4.0f;  // seconds from death to the next life
+
 void PlayArea();
+
+// The steps of PlayArea, in the order it runs them; tests drive them one by one.
+// The level, the view and the game's objects; the music starts first.
+void InitPlayArea();
+// One frame of play. deathTimer counts down while the player is dead. True when the
+// game is over and the end-of-game sequence is due.
+bool PlayAreaFrame(float& deathTimer);
+// Everything the game made is let go: sounds, objects, skeletons, terrain, sprites,
+// shards, models and the view.
+void CleanupPlayArea();

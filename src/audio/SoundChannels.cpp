@@ -2,6 +2,7 @@
 
 #include "app/Alerts.h"
 #include "audio/SoundInternal.h"
+#include "objects/ObjectServices.h"
 
 namespace {
 
@@ -43,6 +44,9 @@ void InitSoundChannels()
             break;
         gEffectChannels[gNumEffectChannels++] = chan;
     }
+
+    // Every screen's MoveObjects ends with the toggles, song endings and loop volumes.
+    gObjectServices.updateSoundEffects = UpdateSoundEffects;
 }
 
 int GetNumEffectChannels()

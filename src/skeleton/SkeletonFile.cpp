@@ -260,9 +260,7 @@ void ReadDataFromSkeletonFile(SkeletonDefinition* skeleton, const FSSpec* the3DM
 
         for (int j = 0; j < skeleton->NumAnims; j++) {
             const int numKeyframes = uint8_t(joint.KeyframeCounts[j]);
-            if (numKeyframes > MAX_KEYFRAMES)
-                RefuseSkeletonFile("joint %d has %d keyframes in animation %d, at most %d fit", k, numKeyframes, j,
-                                   MAX_KEYFRAMES);
+            GAME_ASSERT(numKeyframes <= MAX_KEYFRAMES);
             SkeletonResource keyF(FOUR_CC("KeyF"), int16_t(1000 + 100 * j + k), kKeyFSize * numKeyframes, __LINE__);
             uint8_t* p = keyF.Bytes();
             ByteswapStructs(">2l9f", kKeyFSize, numKeyframes, p);

@@ -126,32 +126,10 @@ alive; no_box
 e2e_press "$win" Escape
 sleep 1.5
 
-log "a game round: play area, movie and high scores, then the intro, title and menu again"
-# Item 4 -> Right -> item 0 starts a game; until the level exists Back ends it.
-e2e_press "$win" Right
-sleep 0.8
-e2e_press "$win" space
-sleep 1.5
-shot play-area >/dev/null
-e2e_press "$win" Escape
-sleep 1
-e2e_press "$win" Escape
-sleep 1.5
-alive; no_box
-shot after-game-scores >/dev/null
-e2e_press "$win" Escape
-# Music is off now, so the intro ends by itself and the title screen follows.
-sleep 2.5
-again=$(shot title-again)
-[ "$(e2e_mean_brightness "$again")" -gt 20 ] || fail "the title screen did not come back after the game"
-e2e_press "$win" space
-sleep 1.5
-alive; no_box
-
+# A game no longer ends by Back: the round through the play area, the movie and the
+# high scores is driven once the pause menu's Quit exists (test_play.sh plays one).
 log "quit from the carousel: exit code 0"
-# The menu reopens on item 0, the one last chosen: Left, Left -> item 3.
-e2e_press "$win" Left
-sleep 0.8
+# Back on item 4: Left -> item 3.
 e2e_press "$win" Left
 sleep 0.8
 e2e_press "$win" space

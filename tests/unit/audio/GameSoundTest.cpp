@@ -7,6 +7,7 @@
 #include "audio/Sound.h"
 #include "frontend/Prefs.h"
 #include "input/Input.h"
+#include "objects/Objects.h"
 #include "toolbox/Toolbox.h"
 #include "toolbox/cmixer.h"
 
@@ -243,6 +244,30 @@ TEST_F(GameSound, MusicToggleWhileNothingPlaysStartsTheNextSongPaused)
     UpdateSoundEffects();
     EXPECT_FALSE(gMusicPaused);
     EXPECT_EQ(MusicSource().GetState(), cmixer::CM_STATE_PLAYING);
+}
+
+TEST_F(GameSound, MoveObjectsRunsTheMaintenance)
+{
+    // The sound channels' start-up hooks the maintenance into the object manager's move
+    // pass, which every screen runs: a toggle and a song ending are seen there.
+    InitObjectManager();
+    PressNeed(kNeed_ToggleMusic);
+    MoveObjects();
+    EXPECT_TRUE(gMusicPaused);
+    ReleaseNeeds();
+
+    PressNeed(kNeed_ToggleMusic);
+    MoveObjects();
+    EXPECT_FALSE(gMusicPaused);
+    ReleaseNeeds();
+
+    PlaySong(kSong_Title, false);
+    ASSERT_TRUE(gSongPlaying);
+    gSongEnded = true;
+    MoveObjects();
+    EXPECT_FALSE(gSongEnded);
+    EXPECT_FALSE(gSongPlaying);  // not looping: the song is killed
+    EXPECT_EQ(gCurrentSong, -1);
 }
 
 TEST_F(GameSound, PlaySongIgnoresTheSameSongAndDisabledMusic)

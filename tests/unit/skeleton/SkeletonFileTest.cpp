@@ -222,7 +222,8 @@ TEST_F(SkeletonFile, FilesThatWouldOverflowTheDefinitionAreRefused)
         const char* what;
         std::function<SkeletonWriter::Skeleton()> make;
         std::function<void(Writers::ResourceForkWriter&)> tamper;
-        std::string problem;
+        std::string problem;  // text after the prefix, or the failed expression of an assertion
+        bool assertion = false;
     } cases[] = {
         {"31 events",
          [] {
@@ -246,11 +247,11 @@ TEST_F(SkeletonFile, FilesThatWouldOverflowTheDefinitionAreRefused)
                  s.animations[1].keyframes[1].push_back(Key(k, {0, 0, -10}));
              return s;
          },
-         nullptr, "joint 1 has 16 keyframes in animation 1, at most 15 fit"},
+         nullptr, "numKeyframes <= MAX_KEYFRAMES", true},
         {"keyframe count byte 200",
          [] { return ChainCreature(2); },
          [](Writers::ResourceForkWriter& r) { r.Add(FOUR_CC("NumK"), 1000, {1, 200}); },
-         "joint 1 has 200 keyframes in animation 0, at most 15 fit"},
+         "numKeyframes <= MAX_KEYFRAMES", true},
         {"parent beyond the joints",
          [] {
              SkeletonWriter::Skeleton s = ChainCreature(3);
@@ -323,7 +324,11 @@ TEST_F(SkeletonFile, FilesThatWouldOverflowTheDefinitionAreRefused)
         } else {
             WriteType(SKELETON_TYPE_REX, s);
         }
-        EXPECT_EQ(FatalTextOf([] { Load(SKELETON_TYPE_REX); }), prefix + c.problem) << c.what;
+        const std::string box = FatalTextOf([] { Load(SKELETON_TYPE_REX); });
+        if (c.assertion)
+            EXPECT_EQ(AssertionOf(box), c.problem) << c.what;
+        else
+            EXPECT_EQ(box, prefix + c.problem) << c.what;
     }
     // The half-read definitions were released on the way out.
     EXPECT_EQ(Mirel::Memory::GetLiveBlockCount(), blocksBefore);

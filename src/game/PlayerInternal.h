@@ -1,0 +1,27 @@
+// The pieces the player's animation handlers are built from.
+#pragma once
+
+#include "objects/ObjNode.h"
+
+// Turning, thrust, weapon selection, jumping and picking up, scaled by factor (1 on
+// the ground, 0.3 in the air). Does nothing while the jetpack flies.
+void DoPlayerGroundControls(ObjNode* theNode, float factor);
+void DoPlayerAirControls(ObjNode* theNode);
+
+void ApplyPlayerFriction(ObjNode* theNode, float friction);
+void ApplyFrictionAndGravity(ObjNode* theNode, float friction);
+void MovePlayerOnGround(ObjNode* theNode);
+void MovePlayerJetpack(ObjNode* theNode);
+
+void UpdateJetpack(ObjNode* theNode);
+// Forgets the jet sound channel; at the start of a game.
+void ResetJetpackSound();
+
+void DoPlayerCollisions(ObjNode* theNode);
+void UpdatePlayer(ObjNode* theNode);
+void KillPlayer(ObjNode* theNode);
+
+void ThrowHeldObject(ObjNode* theNode);
+void PickUpObject(ObjNode* theNode, int jointNum);
+void ResetShield();  // forgets the shield; at the start of a game
+void RunPlayerHandler(ObjNode* theNode);  // the handler of the active animation

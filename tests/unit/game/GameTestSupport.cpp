@@ -1,0 +1,320 @@
+#include "GameTestSupport.h"
+
+#include "app/FrameClock.h"
+#include "app/PlayArea.h"
+#include "app/Shell.h"
+#include "audio/Sound.h"
+#include "frontend/Prefs.h"
+#include "game/GameState.h"
+#include "objects/ModelGroups.h"
+#include "objects/Objects.h"
+#include "images/Sprites.h"
+#include "render/MeshEffects.h"
+#include "render/Renderer.h"
+#include "skeleton/Skeleton.h"
+#include "terrain/Terrain.h"
+#include "toolbox/Files.h"
+#include "toolbox/NoteTable.h"
+#include "toolbox/SoundManager.h"
+#include "toolbox/cmixer.h"
+#include "writers/AIFFWriter.h"
+#include "writers/SkeletonWriter.h"
+#include "writers/TGAWriter.h"
+#include "writers/TerrainWriter.h"
+#include "game/Difficulty.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace GameTest {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMaxCalls = 20000;  // a loop that never ends fails instead of hanging
+constexpr uint64_t kFrequency = 6000000;
+constexpr int kTestWindowWidth = 320;
+constexpr int kTestWindowHeight = 240;
+
+Script gScript;
+int gCalls = 0;
+uint8_t gKeys[NUM_KEY_STATES];
+
+void ScriptHook(InputSnapshot& snapshot)
+{
+    if (gCalls >= kMaxCalls)
+        throw std::runtime_error("the game did not end within the script");
+    std::memset(gKeys, 0, sizeof gKeys);
+    if (gScript)
+        for (int key : gScript(gCalls))
+            gKeys[key] = 1;
+    gCalls++;
+    snapshot.keyboard = gKeys;
+    snapshot.numKeys = NUM_KEY_STATES;
+    snapshot.mouseButtons = 0;
+    snapshot.wheelDelta = 0;
+    snapshot.controllerPresent = false;
+}
+
+// Every read of the counter is one frame later.
+uint64_t gCounter = 0;
+const FrameClockSource kFixedClock = {
+    [] { return gCounter += uint64_t(double(kFrequency) * double(kFrame)); },
+    [] { return kFrequency; },
+    [] {},
+};
+
+// A player of eight joints in a chain along -z (joint 7 is the mouth) with all 15
+// animations. Animations hold the rest pose for one second and loop, except Land,
+// PickUp and Throw, which stop at the end; PickUp, Throw and Exit set flag 0 halfway.
+SkeletonWriter::Skeleton FixturePlayer()
+{
+    using SkeletonWriter::RestKeyframe;
+    SkeletonWriter::Skeleton s;
+    for (int j = 0; j < 8; j++) {
+        const float z = -10.0f * float(j);
+        s.joints.push_back({j - 1, {0, 0, z}, "J" + std::to_string(j)});
+        s.meshes.push_back(SkeletonWriter::BoxMesh({-3, -3, z - 3}, {3, 3, z + 3}, j));
+    }
+    for (int a = 0; a < 15; a++) {
+        SkeletonWriter::Animation anim{"A" + std::to_string(a), {}, {}};
+        for (int j = 0; j < 8; j++)
+            anim.keyframes.push_back({RestKeyframe(s, j, 0), RestKeyframe(s, j, 30)});
+        const bool stops = a == kPlayerAnim_Land || a == kPlayerAnim_PickUp || a == kPlayerAnim_Throw;
+        if (a == kPlayerAnim_PickUp || a == kPlayerAnim_Throw || a == kPlayerAnim_Exit)
+            anim.events.push_back({15, ANIMEVENT_TYPE_SETFLAG, 0});
+        anim.events.push_back({30, stops ? ANIMEVENT_TYPE_STOP : ANIMEVENT_TYPE_LOOP, 0});
+        s.animations.push_back(anim);
+    }
+    return s;
+}
+
+// Twenty one-box models: of the global ones, model 0 is the jet flame and 19 the shield.
+ThreeDMF::ModelFile FixtureModels()
+{
+    ThreeDMF::ModelFile file;
+    for (int m = 0; m < 20; m++) {
+        ThreeDMF::Model model;
+        model.meshes.push_back(SkeletonWriter::BoxMesh({-5, -5, -5}, {5, 5, 5}, 0).mesh);
+        file.models.push_back(model);
+    }
+    return file;
+}
+
+TerrainWriter::TileTexture TileOfColour(uint16_t texel)
+{
+    TerrainWriter::TileTexture t;
+    t.fill(texel);
+    return t;
+}
+
+const char* const kEffectNames[NUM_EFFECTS] = {
+    "HeatSeek", "Blaster", "Select",   "Explode",  "POWPickup", "Crunch",  "Alarm",  "EnemyDie",
+    "JetLoop",  "Jump",    "Roar",     "Footstep", "DiloAttack", "WingFlap", "Portal", "Bubbles",
+    "Crystal",  "Steam",   "RockSlam", "Ambient",  "Shield",    "Sonic",   "MenuChange",
+};
+
+void WriteShortSound(const fs::path& path, size_t frames)
+{
+    AIFFWriter::Sound sound;
+    sound.samples.assign(frames, 1000);
+    AIFFWriter::WriteAIFFFile(path, sound);
+}
+
+void WriteDataFolder(const fs::path& data)
+{
+    fs::create_directories(data / "Skeletons");
+    fs::create_directories(data / "models");
+    fs::create_directories(data / "Audio" / "SoundBank");
+    // Every creature is the fixture player: the level loads all six types.
+    const SkeletonWriter::Skeleton player = FixturePlayer();
+    for (const char* name : {"Ptera", "Rex", "Stego", "Deinon", "Tricer", "Diloph"})
+        SkeletonWriter::WriteSkeleton(player, data / "Skeletons", name);
+    ThreeDMF::Save3DMF(SkeletonWriter::BuildModel(player), data / "Skeletons" / "DeinonTeethFix.3dmf");
+    for (const char* name : {"Global_Models", "Level1_Models", "Infobar_Models"})
+        ThreeDMF::Save3DMF(FixtureModels(), data / "models" / (std::string(name) + ".3dmf"));
+    for (const char* name : kEffectNames)
+        WriteShortSound(data / "Audio" / "SoundBank" / (std::string(name) + ".aiff"), 200);
+    WriteShortSound(data / "Audio" / "GameSong.aiff", 4000);
+    WriteShortSound(data / "Audio" / "TitleSong.aiff", 4000);
+    std::vector<uint8_t> shadow(32 * 32 * 4, 0x80);
+    TGAWriter::WriteTGAFile(data / "Images" / "Shadow.tga", 32, 32, shadow, {2, 32, true});
+    std::vector<uint8_t> sprite(4 * 4 * 4, 0xFF);
+    for (int i = 0; i < 50; i++)
+        TGAWriter::WriteTGAFile(data / "sprites" / ("Infobar" + std::to_string(1000 + i) + ".tga"), 4, 4, sprite,
+                                {2, 32, true});
+    // Tile 0 is grass, tile 1 hot ground.
+    TerrainWriter::WriteTileset({TileOfColour(TerrainWriter::Texel(60, 160, 60)),
+                                 TileOfColour(TerrainWriter::Texel(200, 40, 0))},
+                                data / "terrain" / "level1.trt");
+}
+
+}  // namespace
+
+const fs::path& DataFolder()
+{
+    static TestSupport::TempDir root;
+    static const fs::path data = [] {
+        fs::path d = root.Path() / "Data";
+        WriteDataFolder(d);
+        return d;
+    }();
+    return data;
+}
+
+int KeyFor(int need)
+{
+    return kDefaultKeyBindings[need].key[0];
+}
+
+void GameTestBase::SetUp()
+{
+    GLTestBase::SetUp();
+    if (IsSkipped())
+        return;
+    // A small window keeps the software renderer quick; the play area draws at any size.
+    SDL_SetWindowSize(gSDLWindow, kTestWindowWidth, kTestWindowHeight);
+    SDL_PumpEvents();
+    RefreshDrawableSize();
+    static bool managersStarted = false;
+    if (!managersStarted) {
+        managersStarted = true;
+        InitSkeletonManager();
+        Init3DMFManager();
+        InitObjectManager();
+    }
+    savedDataSpec = gDataSpec;
+    gDataSpec = Mirel::Files::HostPathToFSSpec(DataFolder() / "Skeletons");
+
+    Mirel::Sound::DisposeAllChannels();
+    cmixer::InitMixer(44100);
+    Mirel::Sound::BuildNoteTable();
+    InitSoundChannels();
+    LoadAllSoundEffects();
+
+    InitDefaultPrefs();
+    SetDifficulty(false);
+    gGamePrefs.fog = 0;
+    gGamePrefs.aspectRatio = 0;
+    gGamePrefs.music = 0;
+    gGamePrefs.ambientSounds = 0;
+    TestSupport::ClearMessageBoxes();
+
+    ResetInputStates();
+    gScript = nullptr;
+    gCalls = 0;
+    SetInputSnapshotHook(ScriptHook);
+    gCounter = 0;
+    SetFrameClockSource(&kFixedClock);
+    CalcFramesPerSecond();
+    ready = true;
+}
+
+void GameTestBase::TearDown()
+{
+    SetInputSnapshotHook(nullptr);
+    SetFrameClockSource(nullptr);
+    gScript = nullptr;
+    if (ready) {
+        ResetInputStates();
+        if (inPlayArea) {
+            CleanupPlayArea();
+            inPlayArea = false;
+        }
+        gPlayerNode = nullptr;
+        Render_FreeBackdrop();
+        StopAllEffects();
+        KillSong();
+        DisposeAllSoundEffects();
+        Mirel::Sound::DisposeAllChannels();
+        cmixer::ShutdownMixer();
+        gDataSpec = savedDataSpec;
+        ready = false;
+    }
+    GLTestBase::TearDown();
+}
+
+void GameTestBase::SetScript(Script script)
+{
+    gScript = std::move(script);
+    gCalls = 0;
+}
+
+void GameTestBase::Hold(std::vector<int> needs)
+{
+    std::vector<int> keys;
+    for (int need : needs)
+        keys.push_back(KeyFor(need));
+    SetScript([keys](int) { return keys; });
+}
+
+TerrainWriter::Terrain FlatTerrain()
+{
+    TerrainWriter::Terrain t = TerrainWriter::Terrain::Blank(kTerrainTiles, kTerrainTiles);
+    t.heightMaps.push_back({});
+    t.heightMaps[0].fill(0);
+    t.attributes = {TerrainWriter::TileAttribute{}, TerrainWriter::TileAttribute{}};
+    t.attributes[1].flags = TILE_ATTRIB_HOT;
+    // The player starts in the middle, facing -z.
+    TerrainWriter::Item start;
+    start.x = start.z = uint16_t(kTerrainTiles * 140 / 2 / 4.375);
+    start.type = 0;
+    start.flags = 1;
+    t.items.push_back(start);
+    return t;
+}
+
+void GameTestBase::StartPlayArea(const TerrainWriter::Terrain& terrain)
+{
+    TerrainWriter::WriteTerrain(terrain, DataFolder() / "terrain" / "level1.ter");
+    InitPlayArea();
+    inPlayArea = true;
+    deathTimer = DEATH_RESET_DELAY;
+}
+
+bool GameTestBase::Frame()
+{
+    return PlayAreaFrame(deathTimer);
+}
+
+int GameTestBase::RunFrames(int n)
+{
+    for (int i = 0; i < n; i++)
+        if (Frame())
+            return i + 1;
+    return n;
+}
+
+void GameTestBase::SettlePlayer()
+{
+    for (int i = 0; i < 600; i++) {
+        if (gBeamInTimer <= 0.0f && (gPlayerNode->StatusBits & STATUS_ON_GROUND) &&
+            gPlayerNode->Skeleton->ActiveAnim == kPlayerAnim_Stand)
+            return;
+        Frame();
+    }
+    FAIL() << "the player never landed";
+}
+
+void SettledGameTest::SetUp()
+{
+    GameTestBase::SetUp();
+    if (IsSkipped())
+        return;
+    StartPlayArea();
+    SettlePlayer();
+}
+
+void GameTestBase::ExpectNothingLeft()
+{
+    EXPECT_EQ(gFirstNodePtr, nullptr) << "objects left behind";
+    for (int g = 0; g < MAX_3DMF_GROUPS; g++)
+        EXPECT_EQ(gObjectGroupFile[g], nullptr) << "model group " << g << " left loaded";
+    for (int t = 0; t < MAX_SKELETON_TYPES; t++)
+        EXPECT_EQ(gLoadedSkeletonsList[t], nullptr) << "skeleton type " << t << " left loaded";
+    EXPECT_EQ(gGameViewInfoPtr, nullptr) << "view left set up";
+    EXPECT_EQ(gTerrainTileWidth, 0) << "terrain left loaded";
+    EXPECT_EQ(gShardPool, nullptr) << "shards left";
+}
+
+}  // namespace GameTest
