@@ -11,6 +11,7 @@
 #include "game/Camera.h"
 #include "game/GameState.h"
 #include "game/PlayerPosition.h"
+#include "game/Weapons.h"
 #include "objects/Objects.h"
 #include "objects/Shadows.h"
 #include "render/MeshEffects.h"
@@ -159,4 +160,5 @@ void ResetPlayer()
     player->Coord.y += kRespawnLift;
     UpdateObjectTransforms(player);
     ResetCamera();
+    InitWeapons();
 }

@@ -7,6 +7,7 @@
 #include "app/PlayArea.h"
 #include "game/GameState.h"
 #include "game/PlayerPosition.h"
+#include "game/Weapons.h"
 #include "objects/Objects.h"
 #include "skeleton/Skeleton.h"
 
@@ -36,7 +37,7 @@ void GroundMove(ObjNode* theNode, float friction)
 void FinishFrame(ObjNode* theNode)
 {
     DoPlayerCollisions(theNode);
-    // Firing comes with the weapons.
+    FireWeapon(theNode);
     UpdatePlayer(theNode);
 }
 
@@ -150,7 +151,7 @@ void MoveJetpack(ObjNode* theNode)
     DoPlayerAirControls(theNode);
     UpdateJetpack(theNode);
     MovePlayerJetpack(theNode);
-    // Firing comes with the weapons.
+    FireWeapon(theNode);
 
     const float before = gFuel;
     gFuel -= gFramesPerSecondFrac;
