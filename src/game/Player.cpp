@@ -125,6 +125,7 @@ void UpdatePlayer(ObjNode* theNode)
 
     // A peak this high refills everything.
     if (gPlayerPosition.y > kRewardAltitude) {
+        GiveAllWeapons();
         AddHealth(1.0f);
         StartShield();
         gFuel = MAX_FUEL;

@@ -86,6 +86,7 @@ void MoveInAir(ObjNode* theNode)
     if (theNode->Skeleton->ActiveAnim == kPlayerAnim_Jump && gDelta.y <= 0.0f)
         BlendToSkeletonAnim(theNode->Skeleton, kPlayerAnim_Fall, 2.0f);
     DoPlayerCollisions(theNode);
+    FireWeapon(theNode);
     LandIfOnGround(theNode);
     UpdatePlayer(theNode);
 }
