@@ -5,16 +5,15 @@
 #include "audio/Sound.h"
 #include "collision/Collision.h"
 #include "game/GameState.h"
+#include "game/GlobalObjects.h"
 #include "game/Player.h"
 #include "game/Weapons.h"
-#include "objects/ModelGroups.h"
 #include "objects/Objects.h"
 #include "terrain/TerrainInternal.h"
 #include "terrain/TerrainQueries.h"
 
 namespace {
 
-constexpr int kGlobalModelGroup = 2;
 constexpr uint8_t kNumPowerUpKinds = 7;
 constexpr uint8_t kPowerUpModels[kNumPowerUpKinds] = {11, 12, 14, 15, 16, 17, 18};
 constexpr int16_t kPowerUpSlot = 4;
@@ -63,15 +62,8 @@ bool AddPowerUp(TerrainItemEntry* item, int32_t x, int32_t z)
     if (kind >= kNumPowerUpKinds)
         DoFatalAlert("AddPowerUp: illegal powerup subtype");
 
-    gNewObjectDefinition.group = kGlobalModelGroup;
-    gNewObjectDefinition.type = kPowerUpModels[kind];
-    gNewObjectDefinition.coord = {float(x), GetTerrainHeightFromMap(x, z) + kHover, float(z)};
-    gNewObjectDefinition.flags = 0;
-    gNewObjectDefinition.slot = kPowerUpSlot;
-    gNewObjectDefinition.moveCall = MovePowerUp;
-    gNewObjectDefinition.rot = 0.0f;
-    gNewObjectDefinition.scale = 1.0f;
-    ObjNode* node = MakeNewDisplayGroupObject(&gNewObjectDefinition);
+    const TQ3Point3D at{float(x), GetTerrainHeightFromMap(x, z) + kHover, float(z)};
+    ObjNode* node = MakeGlobalObject(kPowerUpModels[kind], at, 0, kPowerUpSlot, MovePowerUp, 0.0f, 1.0f);
     if (!node)
         return false;
     node->SourceItem = item;

@@ -8,6 +8,7 @@
 #include "audio/Sound.h"
 #include "collision/Collision.h"
 #include "game/Enemy.h"
+#include "game/GlobalObjects.h"
 #include "game/Player.h"
 #include "game/PlayerPosition.h"
 #include "objects/ModelGroups.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kGlobalModelGroup = 2;
 constexpr uint8_t kSonicModel = 5, kBlasterModel = 6, kHeatSeekModel = 7, kSmokeModel = 8, kExplosionModel = 9,
                   kTripleModel = 13, kBombModel = 20;
 constexpr int16_t kEffectSlot = 3000;
@@ -51,15 +51,7 @@ constexpr ObjNodeMoveCall kMoveCalls[NUM_WEAPONS] = {MoveBlasterShot, MoveHeatSe
 ObjNode* MakeShot(uint8_t weapon, const TQ3Point3D* at, const ObjNode* player, float heading, uint32_t flags)
 {
     const WeaponShot& shot = kShots[weapon];
-    gNewObjectDefinition.group = kGlobalModelGroup;
-    gNewObjectDefinition.type = shot.model;
-    gNewObjectDefinition.coord = *at;
-    gNewObjectDefinition.flags = flags;
-    gNewObjectDefinition.slot = PROJECTILE_SLOT;
-    gNewObjectDefinition.moveCall = kMoveCalls[weapon];
-    gNewObjectDefinition.rot = heading;
-    gNewObjectDefinition.scale = shot.scale;
-    ObjNode* node = MakeNewDisplayGroupObject(&gNewObjectDefinition);
+    ObjNode* node = MakeGlobalObject(shot.model, *at, flags, PROJECTILE_SLOT, kMoveCalls[weapon], heading, shot.scale);
     if (!node)
         return nullptr;
     node->CType = CTYPE_PLAYER_SHOT;
@@ -121,15 +113,8 @@ void MoveSmokePuff(ObjNode* theNode)
 
 void MakeTrailPuff(const TQ3Point3D& at)
 {
-    gNewObjectDefinition.group = kGlobalModelGroup;
-    gNewObjectDefinition.type = kSmokeModel;
-    gNewObjectDefinition.coord = at;
-    gNewObjectDefinition.flags = STATUS_NO_COLLISION;
-    gNewObjectDefinition.slot = kEffectSlot;
-    gNewObjectDefinition.moveCall = MoveSmokePuff;
-    gNewObjectDefinition.rot = 0.0f;
-    gNewObjectDefinition.scale = 0.7f + 0.5f * RandomFloat();
-    ObjNode* puff = MakeNewDisplayGroupObject(&gNewObjectDefinition);
+    ObjNode* puff = MakeGlobalObject(kSmokeModel, at, STATUS_NO_COLLISION, kEffectSlot, MoveSmokePuff, 0.0f,
+                                     0.7f + 0.5f * RandomFloat());
     if (!puff)
         return;
     puff->Health = 0.7f + 0.3f * RandomFloat();
@@ -188,10 +173,8 @@ void MoveSonic(ObjNode* theNode)
     if (LifeRanOut(theNode, 0.9f))
         return;
     SetObjectTransparency(theNode, theNode->Health);
-    theNode->Scale.x += dt;
-    theNode->Scale.y += dt;
-    theNode->Scale.z += dt;
-    theNode->BoundingSphereRadius = theNode->Scale.x * gObjectGroupRadiusList[kGlobalModelGroup][kSonicModel];
+    GrowObjectScale(theNode, dt);
+    theNode->BoundingSphereRadius = theNode->Scale.x * gObjectGroupRadiusList[GLOBAL_MODEL_GROUP][kSonicModel];
     MoveByDelta();
     if (HitGround()) {
         ExplodeProjectile(theNode);
@@ -251,9 +234,7 @@ void MoveBlast(ObjNode* theNode)
         return;
     }
     SetObjectTransparency(theNode, theNode->Health);
-    theNode->Scale.x += 80.0f * dt;
-    theNode->Scale.y += 80.0f * dt;
-    theNode->Scale.z += 80.0f * dt;
+    GrowObjectScale(theNode, 80.0f * dt);
     theNode->Damage = theNode->Health * 0.5f;
     SetBlastBounds(theNode, theNode->Scale.x);
     theNode->BoundingSphereRadius = theNode->Scale.x * 10.0f;
@@ -263,15 +244,7 @@ void MoveBlast(ObjNode* theNode)
 
 void MakeBlast(const TQ3Point3D& at)
 {
-    gNewObjectDefinition.group = kGlobalModelGroup;
-    gNewObjectDefinition.type = kExplosionModel;
-    gNewObjectDefinition.coord = at;
-    gNewObjectDefinition.flags = 0;
-    gNewObjectDefinition.slot = kBlastSlot;
-    gNewObjectDefinition.moveCall = MoveBlast;
-    gNewObjectDefinition.rot = 0.0f;
-    gNewObjectDefinition.scale = 1.0f;
-    ObjNode* blast = MakeNewDisplayGroupObject(&gNewObjectDefinition);
+    ObjNode* blast = MakeGlobalObject(kExplosionModel, at, 0, kBlastSlot, MoveBlast, 0.0f, 1.0f);
     if (!blast)
         return;
     blast->Health = 0.9f;
@@ -292,23 +265,14 @@ void MoveSmallExplosion(ObjNode* theNode)
         return;
     }
     SetObjectTransparency(theNode, theNode->Health);
-    theNode->Scale.x += 20.0f * dt;
-    theNode->Scale.y += 20.0f * dt;
-    theNode->Scale.z += 20.0f * dt;
+    GrowObjectScale(theNode, 20.0f * dt);
     UpdateObjectTransforms(theNode);
 }
 
 void MakeSmallExplosion(const TQ3Point3D& at)
 {
-    gNewObjectDefinition.group = kGlobalModelGroup;
-    gNewObjectDefinition.type = kExplosionModel;
-    gNewObjectDefinition.coord = at;
-    gNewObjectDefinition.flags = STATUS_NO_COLLISION;
-    gNewObjectDefinition.slot = kEffectSlot;
-    gNewObjectDefinition.moveCall = MoveSmallExplosion;
-    gNewObjectDefinition.rot = 0.0f;
-    gNewObjectDefinition.scale = 1.0f;
-    ObjNode* boom = MakeNewDisplayGroupObject(&gNewObjectDefinition);
+    ObjNode* boom =
+        MakeGlobalObject(kExplosionModel, at, STATUS_NO_COLLISION, kEffectSlot, MoveSmallExplosion, 0.0f, 1.0f);
     if (!boom)
         return;
     boom->Health = 0.9f;

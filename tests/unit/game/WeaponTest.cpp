@@ -8,9 +8,9 @@
 #include "game/Difficulty.h"
 #include "game/Enemy.h"
 #include "game/GameState.h"
+#include "game/GlobalObjects.h"
 #include "game/Score.h"
 #include "game/Weapons.h"
-#include "objects/ModelGroups.h"
 #include "objects/Objects.h"
 #include "render/MeshEffects.h"
 #include "skeleton/Skeleton.h"
@@ -62,15 +62,7 @@ protected:
 
     ObjNode* MakeTarget(float x, float y, float z, float health)
     {
-        gNewObjectDefinition.group = 2;
-        gNewObjectDefinition.type = 1;
-        gNewObjectDefinition.coord = {x, y, z};
-        gNewObjectDefinition.flags = 0;
-        gNewObjectDefinition.slot = ENEMY_SLOT;
-        gNewObjectDefinition.moveCall = MoveTarget;
-        gNewObjectDefinition.rot = 0.0f;
-        gNewObjectDefinition.scale = 1.0f;
-        ObjNode* target = MakeNewDisplayGroupObject(&gNewObjectDefinition);
+        ObjNode* target = MakeGlobalObject(1, {x, y, z}, 0, ENEMY_SLOT, MoveTarget, 0.0f, 1.0f);
         target->CType = CTYPE_ENEMY | CTYPE_HURT_PLAYER_TOUCH;
         target->CBits = SIDE_BITS_ALL;
         target->Kind = kEnemy_Rex;
