@@ -7,9 +7,11 @@
 #include "frontend/Prefs.h"
 #include "game/Camera.h"
 #include "game/Difficulty.h"
+#include "game/Enemy.h"
 #include "game/GameState.h"
 #include "game/Player.h"
 #include "game/Score.h"
+#include "game/Weapons.h"
 #include "images/Sprites.h"
 #include "input/Input.h"
 #include "objects/ModelGroups.h"
@@ -64,7 +66,7 @@ void DoDebugKeys()
     } else if (GetNewKeyState(kScancodeF1 + 1)) {
         StartShield();
     } else if (GetNewKeyState(kScancodeF1 + 2)) {
-        // Giving all weapons comes with the weapons.
+        GiveAllWeapons();
     } else if (GetNewKeyState(kScancodeF1 + 3)) {
         // Saving all eggs comes with the eggs.
     } else if (GetNewKeyState(kScancodeF1 + 4)) {
@@ -89,8 +91,10 @@ void InitPlayArea()
     MakeShadowTexture();
     LoadLevelArt(0);
     QD3D_InitShards();
+    InitWeapons();
     InitGameState();
     InitPlayer();
+    InitEnemyManager();
     InitCamera();
     InitSuperTileManager();
     BuildInitialSuperTiles();

@@ -12,6 +12,7 @@
 #include "game/Camera.h"
 #include "game/GameState.h"
 #include "game/PlayerPosition.h"
+#include "game/Weapons.h"
 #include "objects/Objects.h"
 #include "objects/Shadows.h"
 #include "render/MeshEffects.h"
@@ -124,6 +125,7 @@ void UpdatePlayer(ObjNode* theNode)
 
     // A peak this high refills everything.
     if (gPlayerPosition.y > kRewardAltitude) {
+        GiveAllWeapons();
         AddHealth(1.0f);
         StartShield();
         gFuel = MAX_FUEL;
@@ -159,4 +161,5 @@ void ResetPlayer()
     player->Coord.y += kRespawnLift;
     UpdateObjectTransforms(player);
     ResetCamera();
+    InitWeapons();
 }

@@ -6,6 +6,7 @@
 #include "app/FrameClock.h"
 #include "audio/Sound.h"
 #include "game/Camera.h"
+#include "game/Weapons.h"
 #include "input/Input.h"
 #include "objects/Objects.h"
 #include "skeleton/Skeleton.h"
@@ -23,6 +24,14 @@ constexpr float kAirThrust = 390.0f;
 constexpr float kJumpSpeed = 800.0f;
 constexpr float kDoubleJumpMinYSpeed = -300.0f;
 constexpr float kDoubleJumpMaxYSpeed = 450.0f;
+
+void DoWeaponSelectControls()
+{
+    if (gControlBits & kCtrl_NextWeapon)
+        SelectNextWeapon();
+    else if (gControlBits & kCtrl_PrevWeapon)
+        SelectPrevWeapon();
+}
 
 bool IsTurnAnim(int anim)
 {
@@ -97,7 +106,7 @@ void DoPlayerGroundControls(ObjNode* theNode, float factor)
     else
         theNode->ThrustAccel = 0.0f;
 
-    // Weapon selection comes with the weapons.
+    DoWeaponSelectControls();
 
     if (gControlBits & kCtrl_Jump) {
         const int anim = skeleton->ActiveAnim;
@@ -139,5 +148,5 @@ void DoPlayerAirControls(ObjNode* theNode)
     else
         theNode->ThrustAccel = 0.0f;
 
-    // Weapon selection comes with the weapons.
+    DoWeaponSelectControls();
 }

@@ -7,6 +7,7 @@
 #include "app/PlayArea.h"
 #include "game/GameState.h"
 #include "game/PlayerPosition.h"
+#include "game/Weapons.h"
 #include "objects/Objects.h"
 #include "skeleton/Skeleton.h"
 
@@ -36,7 +37,7 @@ void GroundMove(ObjNode* theNode, float friction)
 void FinishFrame(ObjNode* theNode)
 {
     DoPlayerCollisions(theNode);
-    // Firing comes with the weapons.
+    FireWeapon(theNode);
     UpdatePlayer(theNode);
 }
 
@@ -85,6 +86,7 @@ void MoveInAir(ObjNode* theNode)
     if (theNode->Skeleton->ActiveAnim == kPlayerAnim_Jump && gDelta.y <= 0.0f)
         BlendToSkeletonAnim(theNode->Skeleton, kPlayerAnim_Fall, 2.0f);
     DoPlayerCollisions(theNode);
+    FireWeapon(theNode);
     LandIfOnGround(theNode);
     UpdatePlayer(theNode);
 }
@@ -151,7 +153,7 @@ void MoveJetpack(ObjNode* theNode)
     DoPlayerAirControls(theNode);
     UpdateJetpack(theNode);
     MovePlayerJetpack(theNode);
-    // Firing comes with the weapons.
+    FireWeapon(theNode);
 
     const float before = gFuel;
     gFuel -= gFramesPerSecondFrac;

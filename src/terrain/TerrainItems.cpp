@@ -4,6 +4,7 @@
 
 #include "app/Alerts.h"
 #include "game/PlayerPosition.h"
+#include "game/PowerUp.h"
 #include "objects/ObjNode.h"
 #include "objects/ObjectServices.h"
 #include "toolbox/Memory.h"
@@ -43,7 +44,7 @@ void ReleaseTerrainItem(TerrainItemEntry* item)
 // items are left alone and stay free.
 TerrainItemAddRoutine gTerrainItemAddRoutines[MAX_ITEM_TYPES] = {
     AddStartPoint,  // 0 start point
-    nullptr,        // 1 AddPowerUp
+    AddPowerUp,     // 1
     nullptr,        // 2 AddTricer
     nullptr,        // 3 AddRex
     nullptr,        // 4 AddLavaPool

@@ -35,6 +35,7 @@ constexpr int kMaxCalls = 20000;  // a loop that never ends fails instead of han
 constexpr uint64_t kFrequency = 6000000;
 constexpr int kTestWindowWidth = 320;
 constexpr int kTestWindowHeight = 240;
+constexpr int kFixtureJoints = 17;
 
 Script gScript;
 int gCalls = 0;
@@ -64,8 +65,8 @@ const FrameClockSource kFixedClock = {
     [] {},
 };
 
-// A player of eight joints in a chain along -z (joint 7 is the mouth) with all 15
-// animations. Animations hold the rest pose for one second and loop, except Land,
+// A player of eight joints in a chain along -z (joint 7 is the mouth), then nine more
+// at the mouth down to joint 16, the muzzle, with all 15 animations. Animations hold the rest pose for one second and loop, except Land,
 // PickUp and Throw, which stop at the end; PickUp, Throw and Exit set flag 0 halfway.
 SkeletonWriter::Skeleton FixturePlayer()
 {
@@ -76,9 +77,11 @@ SkeletonWriter::Skeleton FixturePlayer()
         s.joints.push_back({j - 1, {0, 0, z}, "J" + std::to_string(j)});
         s.meshes.push_back(SkeletonWriter::BoxMesh({-3, -3, z - 3}, {3, 3, z + 3}, j));
     }
+    for (int j = 8; j < kFixtureJoints; j++)
+        s.joints.push_back({j - 1, {0, 0, -70}, "J" + std::to_string(j)});
     for (int a = 0; a < 15; a++) {
         SkeletonWriter::Animation anim{"A" + std::to_string(a), {}, {}};
-        for (int j = 0; j < 8; j++)
+        for (int j = 0; j < kFixtureJoints; j++)
             anim.keyframes.push_back({RestKeyframe(s, j, 0), RestKeyframe(s, j, 30)});
         const bool stops = a == kPlayerAnim_Land || a == kPlayerAnim_PickUp || a == kPlayerAnim_Throw;
         if (a == kPlayerAnim_PickUp || a == kPlayerAnim_Throw || a == kPlayerAnim_Exit)
@@ -89,11 +92,12 @@ SkeletonWriter::Skeleton FixturePlayer()
     return s;
 }
 
-// Twenty one-box models: of the global ones, model 0 is the jet flame and 19 the shield.
+// Twenty-one one-box models: of the global ones, model 0 is the jet flame, 19 the
+// shield and 20 the bomb.
 ThreeDMF::ModelFile FixtureModels()
 {
     ThreeDMF::ModelFile file;
-    for (int m = 0; m < 20; m++) {
+    for (int m = 0; m < 21; m++) {
         ThreeDMF::Model model;
         model.meshes.push_back(SkeletonWriter::BoxMesh({-5, -5, -5}, {5, 5, 5}, 0).mesh);
         file.models.push_back(model);

@@ -1,0 +1,161 @@
+#include "game/Enemy.h"
+
+#include "app/Alerts.h"
+#include "app/FrameClock.h"
+#include "app/MathUtils.h"
+#include "audio/Sound.h"
+#include "collision/Collision.h"
+#include "game/Difficulty.h"
+#include "game/GameState.h"
+#include "objects/Objects.h"
+#include "render/MeshEffects.h"
+#include "skeleton/Skeleton.h"
+#include "terrain/TerrainInternal.h"
+#include "terrain/TerrainQueries.h"
+
+int16_t gNumEnemies = 0;
+int8_t gNumEnemiesOfKind[NUM_ENEMY_KINDS] = {};
+
+namespace {
+
+constexpr int32_t kEnemyPoints[NUM_ENEMY_KINDS] = {1250, 2500, 1000, 1500, 725, 500, 500, 500, 500};
+
+int32_t KindLimit(uint8_t kind)
+{
+    switch (kind) {
+        case kEnemy_Rex: return gDifficulty.maxRex;
+        case kEnemy_Ptera: return gDifficulty.maxPtera;
+        case kEnemy_Stego: return gDifficulty.maxStego;
+        case kEnemy_Tricer: return gDifficulty.maxTricer;
+        case kEnemy_Diloph: return gDifficulty.maxDiloph;
+        default: return 0;
+    }
+}
+
+void UncountEnemy(const ObjNode* theNode)
+{
+    if (gNumEnemies > 0)
+        gNumEnemies--;
+    if (theNode->Kind < NUM_ENEMY_KINDS && gNumEnemiesOfKind[theNode->Kind] > 0)
+        gNumEnemiesOfKind[theNode->Kind]--;
+}
+
+void KillEnemy(ObjNode* theNode)
+{
+    if (theNode->Kind < NUM_ENEMY_KINDS)
+        AddToScore(kEnemyPoints[theNode->Kind]);
+    QD3D_ExplodeGeometry(theNode, 570.0f, 0, gDifficulty.enemyShatterStep, 0.4f);
+    DeleteEnemy(theNode);
+    PlayEffect(kEffect_EnemyDie);
+}
+
+}  // namespace
+
+void InitEnemyManager()
+{
+    gNumEnemies = 0;
+    for (int8_t& count : gNumEnemiesOfKind)
+        count = 0;
+}
+
+bool EnemyLimitsAllow(uint8_t kind, const TerrainItemEntry* item)
+{
+    if (gNumEnemies >= gDifficulty.maxEnemies)
+        return false;
+    const bool bypassKindLimit = item && (item->parm[3] & 1);
+    return bypassKindLimit || gNumEnemiesOfKind[kind] < KindLimit(kind);
+}
+
+void CountNewEnemy(ObjNode* enemy, TerrainItemEntry* item)
+{
+    enemy->SourceItem = item;
+    gNumEnemies++;
+    if (enemy->Kind < NUM_ENEMY_KINDS)
+        gNumEnemiesOfKind[enemy->Kind]++;
+}
+
+ObjNode* MakeEnemySkeleton(int16_t skeletonType, float x, float z)
+{
+    gNewObjectDefinition.type = uint8_t(skeletonType);
+    gNewObjectDefinition.animNum = 0;
+    gNewObjectDefinition.coord = {x, GetTerrainHeightFromMap(int32_t(x), int32_t(z)), z};
+    gNewObjectDefinition.slot = ENEMY_SLOT;
+    gNewObjectDefinition.flags = 0;
+    gNewObjectDefinition.moveCall = nullptr;
+    gNewObjectDefinition.rot = 0.0f;
+    gNewObjectDefinition.scale = 1.0f;
+    ObjNode* enemy = MakeNewSkeletonObject(&gNewObjectDefinition);
+    if (!enemy)
+        DoFatalAlert("MakeEnemySkeleton: MakeNewSkeletonObject failed!");
+    enemy->CType = CTYPE_ENEMY | CTYPE_HURT_PLAYER_TOUCH;
+    enemy->CBits = SIDE_BITS_ALL;
+    return enemy;
+}
+
+void DeleteEnemy(ObjNode* theNode)
+{
+    UncountEnemy(theNode);
+    DeleteObject(theNode);
+}
+
+bool MoveEnemyAndKeepAboveGround(ObjNode* theNode, float bottom)
+{
+    const float dt = gFramesPerSecondFrac;
+    gCoord.x += gDelta.x * dt;
+    gCoord.y += gDelta.y * dt;
+    gCoord.z += gDelta.z * dt;
+    const float ground = GetTerrainHeightAtCoord(gCoord.x, gCoord.z);
+    if (gCoord.y + bottom < ground) {
+        gCoord.y = ground - bottom;
+        gDelta.y = 0.0f;
+        theNode->StatusBits |= STATUS_ON_GROUND;
+        return true;
+    }
+    theNode->StatusBits &= ~STATUS_ON_GROUND;
+    return false;
+}
+
+bool DoEnemyCollisionDetect(ObjNode* theNode, uint32_t cType)
+{
+    HandleCollisions(theNode, cType);
+    for (int i = 0; i < gNumCollisions; i++) {
+        const ObjNode* hit = gCollisionList[i].objectPtr;
+        if (!hit || !(hit->CType & CTYPE_HURT_ENEMY))
+            continue;
+        theNode->Health -= hit->Damage;
+        if (theNode->Health <= 0.0f) {
+            KillEnemy(theNode);
+            return true;
+        }
+    }
+    UpdateObject(theNode);
+    return false;
+}
+
+bool EnemyGotHurt(ObjNode* theNode, float damage)
+{
+    theNode->Health -= damage;
+    if (theNode->Health <= 0.0f) {
+        KillEnemy(theNode);
+        return true;
+    }
+    return false;
+}
+
+ObjNode* FindClosestEnemy(const TQ3Point3D* point, float* distance)
+{
+    ObjNode* best = nullptr;
+    float bestDist = 100000.0f;
+    for (ObjNode* node = gFirstNodePtr; node && node->Slot < COLLISION_SLOT_LIMIT; node = node->NextNode) {
+        if (IsObjectDeleted(node) || !(node->CType & CTYPE_ENEMY))
+            continue;
+        const float d = CalcQuickDistance(point->x, point->z, node->Coord.x, node->Coord.z);
+        if (d < bestDist) {
+            bestDist = d;
+            best = node;
+        }
+    }
+    if (distance)
+        *distance = bestDist;
+    return best;
+}
