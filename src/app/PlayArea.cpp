@@ -7,6 +7,9 @@
 #include "frontend/Prefs.h"
 #include "game/Camera.h"
 #include "game/Difficulty.h"
+#include "game/Eggs.h"
+#include "game/Items.h"
+#include "game/Portals.h"
 #include "game/GameState.h"
 #include "game/Player.h"
 #include "game/Score.h"
@@ -66,7 +69,7 @@ void DoDebugKeys()
     } else if (GetNewKeyState(kScancodeF1 + 2)) {
         // Giving all weapons comes with the weapons.
     } else if (GetNewKeyState(kScancodeF1 + 3)) {
-        // Saving all eggs comes with the eggs.
+        SaveAllEggsCheat();
     } else if (GetNewKeyState(kScancodeF1 + 4)) {
         gFuel = MAX_FUEL;
         gInfobarDirty |= INFOBAR_DIRTY_FUEL;
@@ -90,10 +93,12 @@ void InitPlayArea()
     LoadLevelArt(0);
     QD3D_InitShards();
     InitGameState();
+    InitTriggers();
     InitPlayer();
     InitCamera();
     InitSuperTileManager();
     BuildInitialSuperTiles();
+    BuildPortalList();
     StartAmbientEffect();
 
     gGameOver = false;
@@ -144,6 +149,11 @@ void CleanupPlayArea()
     gPlayerNode = nullptr;
 }
 
+const char* EndOfGameMoviePath()
+{
+    return gGameWon ? ":movies:Win.mov" : ":movies:Lose.mov";
+}
+
 void PlayArea()
 {
     InitPlayArea();
@@ -155,7 +165,7 @@ void PlayArea()
     CleanupPlayArea();
 
     FSSpec movie;
-    FSMakeFSSpec(gDataSpec.vRefNum, gDataSpec.parID, gGameWon ? ":movies:Win.mov" : ":movies:Lose.mov", &movie);
+    FSMakeFSSpec(gDataSpec.vRefNum, gDataSpec.parID, EndOfGameMoviePath(), &movie);
     PlayMovie(&movie);
     if (!gSongPlaying)
         PlaySong(kSong_Title, true);

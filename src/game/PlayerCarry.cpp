@@ -4,6 +4,8 @@
 #include "game/PlayerInternal.h"
 
 #include "app/MathUtils.h"
+#include "collision/Collision.h"
+#include "game/Eggs.h"
 #include "app/Random.h"
 #include "objects/Objects.h"
 #include "skeleton/Skeleton.h"
@@ -16,12 +18,26 @@ constexpr float kThrowSpeed = 500.0f;
 constexpr float kThrowLift = 80.0f;
 constexpr float kThrowSpin = 30.0f;  // random spin within +-15 rad/s about each axis
 
-// Fields of a carried object.
-void*& Holder(ObjNode* obj) { return obj->SpecialPtr[0]; }
-int32_t& SavedCType(ObjNode* obj) { return obj->Special[2]; }
-int32_t& SavedCBits(ObjNode* obj) { return obj->Special[3]; }
-
 }  // namespace
+
+void PickUpObject(ObjNode* theNode, int joint)
+{
+    const TQ3Point3D mouthOffset = {0.0f, 0.0f, -30.0f};
+    TQ3Point3D where;
+    FindPointOnJoint(theNode, joint, &mouthOffset, &where);
+    ObjNode* obj = FindObjectNearPoint(&where);
+    if (!obj)
+        return;
+
+    theNode->StatusBits |= STATUS_HOLDING;
+    theNode->HeldObject = obj;
+    SavedCType(obj) = int32_t(obj->CType);
+    SavedCBits(obj) = int32_t(obj->CBits);
+    obj->CType = 0;
+    obj->StatusBits |= STATUS_HELD;
+    Holder(obj) = theNode;
+    HeldJoint(obj) = joint & 0xFF;
+}
 
 void DropHeldObject(ObjNode* theNode)
 {

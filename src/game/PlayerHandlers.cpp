@@ -21,6 +21,7 @@ constexpr float kAirControl = 0.3f;
 constexpr float kFlipSpeed = 6.0f;  // radians per second of somersault
 constexpr float kExitRiseAccel = 100.0f;
 constexpr float kExitTime = 5.0f;
+constexpr int kMouthJoint = 7;
 
 bool IsMovingHorizontally()
 {
@@ -128,8 +129,9 @@ void MoveCarryAction(ObjNode* theNode)
                 ThrowHeldObject(theNode);
         } else if (holding) {
             DropHeldObject(theNode);
+        } else {
+            PickUpObject(theNode, kMouthJoint);
         }
-        // Picking up comes with the collision code's search for a carriable object.
     }
     DoPlayerCollisions(theNode);
     UpdatePlayer(theNode);
