@@ -5,6 +5,7 @@
 #include "app/FrameClock.h"
 #include "app/PlayArea.h"
 #include "audio/Sound.h"
+#include "collision/Collision.h"
 #include "game/GameState.h"
 #include "game/PlayerPosition.h"
 #include "objects/ModelGroups.h"
@@ -93,7 +94,11 @@ void PlayerGotHurt(ObjNode* theNode, float damage, bool playOuch, bool ignoreShi
 
 void DoPlayerCollisions(ObjNode* theNode)
 {
-    // Collisions with objects and walls come with the collision code.
+    // Solid objects, triggers and terrain walls; what hurts comes with the enemies.
+    const uint32_t mask = gPlayerIsDead ? (CTYPE_TERRAIN | CTYPE_SOLID)
+                                        : (CTYPE_TERRAIN | CTYPE_HURT_PLAYER | CTYPE_SOLID | CTYPE_TRIGGER | CTYPE_ENEMY);
+    if (HandleCollisions(theNode, mask) & SIDE_BITS_BOTTOM)
+        theNode->StatusBits |= STATUS_ON_GROUND;
 
     const float floor = GetTerrainHeightAtCoord(gCoord.x, gCoord.z) + PLAYER_FOOT_OFFSET;
     if (gCoord.y < floor)

@@ -89,11 +89,12 @@ SkeletonWriter::Skeleton FixturePlayer()
     return s;
 }
 
-// Twenty one-box models: of the global ones, model 0 is the jet flame and 19 the shield.
+// Twenty-four one-box models: of the global ones, model 0 is the jet flame and 19 the
+// shield; level model 23 is the sinking platform.
 ThreeDMF::ModelFile FixtureModels()
 {
     ThreeDMF::ModelFile file;
-    for (int m = 0; m < 20; m++) {
+    for (int m = 0; m < 24; m++) {
         ThreeDMF::Model model;
         model.meshes.push_back(SkeletonWriter::BoxMesh({-5, -5, -5}, {5, 5, 5}, 0).mesh);
         file.models.push_back(model);
