@@ -310,6 +310,33 @@ TEST_F(Eggs, TheStartPortalStandsUntilThePlayerHasLanded)
     EXPECT_EQ(CountNodes(MovePortal), 0);
 }
 
+// Rows 8 to 13 fall 96 units per 140 along +z. An egg lying there keeps sliding down;
+// one on the flat stays put (see the thrown egg above).
+TEST_F(Eggs, AnEggOnASteepSlopeSlidesDown)
+{
+    TerrainWriter::Terrain t = IslandWith({MakeItem(5, kStartItem + 30, uint16_t(10.5 * 140 / kItemUnit), {0, 0, 0, 0})});
+    t.heightMaps.clear();
+    for (int row = 0; row < kTerrainTiles; row++) {
+        TerrainWriter::HeightMap m;
+        m.fill(uint8_t(std::clamp(24 * (13 - row), 0, 120)));
+        t.heightMaps.push_back(m);
+        for (int col = 0; col < kTerrainTiles; col++)
+            t.HeightMapAt(row, col) = uint16_t(row);
+    }
+    StartPlayArea(t);
+    ObjNode* egg = FindEgg();
+    ASSERT_NE(egg, nullptr);
+    const TQ3Point3D start = egg->Coord;
+    RunFrames(300);
+    ASSERT_EQ(FindEgg(), egg);
+    const TQ3Point3D half = egg->Coord;
+    EXPECT_GT(half.z, start.z + 30.0f) << "it slides down the slope";
+    EXPECT_LT(half.y, start.y - 20.0f);
+    RunFrames(60);
+    EXPECT_GT(egg->Coord.z, half.z + 5.0f) << "and keeps sliding";
+    EXPECT_NEAR(egg->Coord.x, start.x, 1.0f) << "straight down";
+}
+
 // The portal list the compass reads: indexed by the items' numbers, in world units.
 TEST_F(Eggs, PortalListAndTheClosestPortal)
 {
