@@ -8,6 +8,9 @@
 #include "game/Camera.h"
 #include "game/Difficulty.h"
 #include "game/Enemy.h"
+#include "game/Eggs.h"
+#include "game/Items.h"
+#include "game/Portals.h"
 #include "game/GameState.h"
 #include "game/Player.h"
 #include "game/Score.h"
@@ -68,7 +71,7 @@ void DoDebugKeys()
     } else if (GetNewKeyState(kScancodeF1 + 2)) {
         GiveAllWeapons();
     } else if (GetNewKeyState(kScancodeF1 + 3)) {
-        // Saving all eggs comes with the eggs.
+        SaveAllEggsCheat();
     } else if (GetNewKeyState(kScancodeF1 + 4)) {
         gFuel = MAX_FUEL;
         gInfobarDirty |= INFOBAR_DIRTY_FUEL;
@@ -93,11 +96,13 @@ void InitPlayArea()
     QD3D_InitShards();
     InitWeapons();
     InitGameState();
+    InitTriggers();
     InitPlayer();
     InitEnemyManager();
     InitCamera();
     InitSuperTileManager();
     BuildInitialSuperTiles();
+    BuildPortalList();
     StartAmbientEffect();
 
     gGameOver = false;
@@ -148,6 +153,11 @@ void CleanupPlayArea()
     gPlayerNode = nullptr;
 }
 
+const char* EndOfGameMoviePath()
+{
+    return gGameWon ? ":movies:Win.mov" : ":movies:Lose.mov";
+}
+
 void PlayArea()
 {
     InitPlayArea();
@@ -159,7 +169,7 @@ void PlayArea()
     CleanupPlayArea();
 
     FSSpec movie;
-    FSMakeFSSpec(gDataSpec.vRefNum, gDataSpec.parID, gGameWon ? ":movies:Win.mov" : ":movies:Lose.mov", &movie);
+    FSMakeFSSpec(gDataSpec.vRefNum, gDataSpec.parID, EndOfGameMoviePath(), &movie);
     PlayMovie(&movie);
     if (!gSongPlaying)
         PlaySong(kSong_Title, true);

@@ -20,3 +20,5 @@ bool PlayAreaFrame(float& deathTimer);
 // Everything the game made is let go: sounds, objects, skeletons, terrain, sprites,
 // shards, models and the view.
 void CleanupPlayArea();
+// The movie after the game: won or lost.
+const char* EndOfGameMoviePath();

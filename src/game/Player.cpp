@@ -13,6 +13,7 @@
 #include "game/GameState.h"
 #include "game/PlayerPosition.h"
 #include "game/Weapons.h"
+#include "game/Portals.h"
 #include "objects/Objects.h"
 #include "objects/Shadows.h"
 #include "render/MeshEffects.h"
@@ -68,8 +69,7 @@ void InitPlayer()
     PlayerInvulnerableTimer(player) = 0.0f;
     AttachShadowToObject(player, 0.9f, 2.25f);
 
-    // The start portal comes with the time portals.
-    gStartPortal = nullptr;
+    gStartPortal = MakeTimePortal(PORTAL_KIND_START, x, z);
     gBeamInTimer = kBeamInTime;
     PlayEffect_Parms(kEffect_Portal, 255, 52);
 }
@@ -152,7 +152,10 @@ void ResetPlayer()
 
     QD3D_ExplodeGeometry(player, 500.0f, 0, 3, 0.4f);
 
-    // The start portal comes with the time portals.
+    // A death before landing would otherwise leave the old start portal for good.
+    if (gStartPortal)
+        DeleteObject(gStartPortal);
+    gStartPortal = MakeTimePortal(PORTAL_KIND_START, player->Coord.x, player->Coord.z);
     gBeamInTimer = kRespawnBeamInTime;
     PlayEffect_Parms(kEffect_Portal, 255, 52);
 

@@ -6,6 +6,7 @@
 #include "app/MathUtils.h"
 #include "app/Random.h"
 #include "collision/Collision.h"
+#include "game/Eggs.h"
 #include "objects/Objects.h"
 #include "skeleton/Skeleton.h"
 
@@ -17,21 +18,14 @@ constexpr float kThrowSpeed = 500.0f;
 constexpr float kThrowLift = 80.0f;
 constexpr float kThrowSpin = 30.0f;  // random spin within +-15 rad/s about each axis
 
-// Fields of a carried object.
-void*& Holder(ObjNode* obj) { return obj->SpecialPtr[0]; }
-int32_t& HeldJoint(ObjNode* obj) { return obj->Special[1]; }
-int32_t& SavedCType(ObjNode* obj) { return obj->Special[2]; }
-int32_t& SavedCBits(ObjNode* obj) { return obj->Special[3]; }
-
 }  // namespace
 
-void PickUpObject(ObjNode* theNode, int jointNum)
+void PickUpObject(ObjNode* theNode, int joint)
 {
-    TQ3Point3D point;
-    const TQ3Point3D offset = {0.0f, 0.0f, -30.0f};
-    FindPointOnJoint(theNode, jointNum, &offset, &point);
-
-    ObjNode* obj = FindObjectNearPoint(&point);
+    const TQ3Point3D mouthOffset = {0.0f, 0.0f, -30.0f};
+    TQ3Point3D where;
+    FindPointOnJoint(theNode, joint, &mouthOffset, &where);
+    ObjNode* obj = FindObjectNearPoint(&where);
     if (!obj)
         return;
 
@@ -42,7 +36,7 @@ void PickUpObject(ObjNode* theNode, int jointNum)
     obj->CType = 0;
     obj->StatusBits |= STATUS_HELD;
     Holder(obj) = theNode;
-    HeldJoint(obj) = jointNum & 0xFF;
+    HeldJoint(obj) = joint & 0xFF;
 }
 
 void DropHeldObject(ObjNode* theNode)

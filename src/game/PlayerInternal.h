@@ -22,6 +22,6 @@ void UpdatePlayer(ObjNode* theNode);
 void KillPlayer(ObjNode* theNode);
 
 void ThrowHeldObject(ObjNode* theNode);
-void PickUpObject(ObjNode* theNode, int jointNum);
+void PickUpObject(ObjNode* theNode, int joint);  // the first carriable object within reach of the joint
 void ResetShield();  // forgets the shield; at the start of a game
 void RunPlayerHandler(ObjNode* theNode);  // the handler of the active animation

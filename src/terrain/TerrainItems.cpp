@@ -3,8 +3,11 @@
 #include "terrain/TerrainInternal.h"
 
 #include "app/Alerts.h"
+#include "game/Eggs.h"
+#include "game/Items.h"
 #include "game/PlayerPosition.h"
 #include "game/PowerUp.h"
+#include "game/Portals.h"
 #include "objects/ObjNode.h"
 #include "objects/ObjectServices.h"
 #include "toolbox/Memory.h"
@@ -48,19 +51,19 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[MAX_ITEM_TYPES] = {
     nullptr,        // 2 AddTricer
     nullptr,        // 3 AddRex
     nullptr,        // 4 AddLavaPool
-    nullptr,        // 5 AddEgg
+    AddEgg,  // 5
     nullptr,        // 6 AddSteamVent
     nullptr,        // 7 AddPtera
     nullptr,        // 8 AddStego
-    nullptr,        // 9 AddTimePortal
+    AddTimePortal,  // 9
     nullptr,        // 10 AddPlant
     nullptr,        // 11 AddTriangleObstacle
     nullptr,        // 12 AddObstacle
     nullptr,        // 13 AddEnclosure
     nullptr,        // 14 AddWaterPool
-    nullptr,        // 15 AddCrystal
+    AddCrystal,  // 15
     nullptr,        // 16 AddDiloph
-    nullptr,        // 17 AddSinkingPlatform
+    AddSinkingPlatform,  // 17
     nullptr,        // 18 AddBoulder
     nullptr,        // 19 AddSporePod
 };
