@@ -4,9 +4,10 @@
 
 #include "collision/Collision.h"
 #include "game/Player.h"
+#include "game/PowerUp.h"
 
 TriggerTouchFunc gTriggerTouchHandlers[NUM_TRIGGER_TYPES] = {
-    nullptr,  // power-ups
+    TouchPowerUp,
     TouchCrystal,
     TouchSinkingPlatform,
 };
