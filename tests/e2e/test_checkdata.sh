@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The data validator of the real binary, run without any display: the generated pack
-# and a copy with damaged files. Files the generator does not write yet are reported
-# missing in the pristine pack; the damaged copy must show exactly those plus every
-# file damaged here.
+# is playable with no problem reported, and a copy with damaged files names exactly the
+# files damaged here.
 source "$(dirname "$0")/lib.sh"
 GAME=$(realpath "$1")
 PACK="$(dirname "$GAME")/Data"
@@ -17,24 +16,18 @@ check_data() {
 }
 # The files named in the report, sorted.
 reported_files() {
-  sed -n '2,$p' "$E2E_DIR/stdout" | grep -v ' files: the folder is not playable\.$' | cut -d: -f1 | sort -u
+  sed -n '2,$p' "$E2E_DIR/stdout" | grep -v -e ' files: the folder is not playable\.$' -e ': the folder is playable\.$' \
+    | cut -d: -f1 | sort -u
 }
 
-log "the generated pack: only files not generated yet are reported, as missing"
+log "the generated pack: no problem, exit status 0"
 cp -r "$PACK" "$E2E_DIR/work/Data"
 check_data
 head -n 1 "$E2E_DIR/stdout" | grep -qx "Checking the data folder $E2E_DIR/work/Data" \
   || fail "without a folder the check does not take ./Data: $(head -n 1 "$E2E_DIR/stdout")"
-pristine=$(reported_files)
-if [ -z "$pristine" ]; then
-  [ "$STATUS" -eq 0 ] || fail "no problem reported, but exit status $STATUS"
-  tail -n 1 "$E2E_DIR/stdout" | grep -q "the folder is playable" || fail "no playable verdict"
-else
-  [ "$STATUS" -eq 1 ] || fail "problems reported, but exit status $STATUS"
-  others=$(sed -n '2,$p' "$E2E_DIR/stdout" | grep -v ': missing$' | grep -v 'the folder is not playable')
-  [ -z "$others" ] || fail "the generated pack has damaged files: $others"
-  log "not generated yet: $(echo "$pristine" | wc -l) files"
-fi
+[ -z "$(reported_files)" ] || fail "the generated pack has problems: $(sed -n '2,$p' "$E2E_DIR/stdout")"
+[ "$STATUS" -eq 0 ] || fail "no problem reported, but exit status $STATUS"
+tail -n 1 "$E2E_DIR/stdout" | grep -q "the folder is playable" || fail "no playable verdict"
 
 log "a damaged copy: every damaged file is named, and nothing else is"
 damaged="$E2E_DIR/damaged"
@@ -48,7 +41,7 @@ printf 'not a 3DMF file' >"$damaged/Skeletons/Diloph.3dmf"
 head -c 5000 "$PACK/Terrain/level1.ter" >"$damaged/Terrain/level1.ter"
 check_data "$damaged"
 [ "$STATUS" -eq 1 ] || fail "exit status $STATUS for a damaged folder"
-expected=$( (echo "$pristine"; printf '%s\n' Models/MenuInterface.3dmf Audio/SoundBank/Jump.aiff \
+expected=$( (printf '%s\n' Models/MenuInterface.3dmf Audio/SoundBank/Jump.aiff \
   Skeletons/Rex.skeleton.rsrc Images/Boot2.tga Audio/SoundBank/Steam.aiff Skeletons/Diloph.3dmf \
   Terrain/level1.ter) | sed '/^$/d' | sort -u)
 [ "$(reported_files)" = "$expected" ] || fail "reported files differ: $(diff <(echo "$expected") <(reported_files))"
