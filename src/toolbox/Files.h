@@ -31,7 +31,7 @@ enum : int16_t {
 constexpr int16_t kOnSystemDisk = -32768;
 constexpr OSType kPreferencesFolderType = FOUR_CC("pref");
 
-// A component that is "." or ".." or holds a "/" gives bdNamErr and a specification of
+// A component that is "." or ".." or holds a "/" gives bdNamErr and an FSSpec of
 // no item (empty name) in the folder dirID.
 OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, const char* fileName, FSSpec* spec);
 OSErr FindFolder(int16_t vRefNum, OSType folderType, Boolean createFolder, int16_t* foundVRefNum, int32_t* foundDirID);

@@ -36,7 +36,7 @@ void WriteFile(const std::filesystem::path& path, const uint8_t* data, size_t si
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 FSSpec SpecOf(const std::filesystem::path& hostPath);
 
-// Writes the input as the named file of the Data folder and returns its specification.
+// Writes the input as the named file of the Data folder and returns its FSSpec.
 FSSpec WriteDataFile(const std::string& name, const uint8_t* data, size_t size);
 // Writes the input as the named file of the game's preferences folder (made on first use).
 void WritePrefsFile(const char* name, const uint8_t* data, size_t size);

@@ -1,4 +1,4 @@
-// Model files: loaded by file specification as the model groups load them, then every
+// Model files: loaded by FSSpec as the model groups load them, then every
 // array that drawing and the bounding-box pass read is walked.
 #include "FuzzSupport.h"
 

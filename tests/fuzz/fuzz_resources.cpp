@@ -1,4 +1,4 @@
-// Resource forks: the AppleDouble ".rsrc" file opened by file specification, then
+// Resource forks: the AppleDouble ".rsrc" file opened by FSSpec, then
 // every resource of every type fetched with its information, and every string list read.
 #include "FuzzSupport.h"
 

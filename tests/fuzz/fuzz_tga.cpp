@@ -1,4 +1,4 @@
-// TGA images: read by file specification and converted to ARGB as sprites and
+// TGA images: read by FSSpec and converted to ARGB as sprites and
 // pictures are, then every returned pixel is read.
 #include "FuzzSupport.h"
 

@@ -111,7 +111,7 @@ TEST_F(FilesPaths, RejectsBadVolumesDirectoriesAndNames)
 }
 
 // A component holding host path syntax would resolve outside the folder (the secret
-// sits next to it); it is refused and the specification names no item.
+// sits next to it); it is refused and the resulting FSSpec has an empty name.
 TEST_F(FilesPaths, RefusesComponentsWithHostPathSyntax)
 {
     WriteFile(Host("secret"), "secret");
