@@ -1,6 +1,7 @@
 // Once a scene is set up, moving and drawing it (objects, shadows, shards) allocates
 // nothing: neither Memory Manager blocks nor heap memory. This binary counts heap
 // allocations by replacing the global allocation functions.
+#include "AllocationCounter.h"
 #include "ObjectsTestSupport.h"
 
 #include "frontend/Prefs.h"
@@ -19,61 +20,8 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
-std::atomic<long> gHeapAllocations{0};
-std::atomic<bool> gCountingAllocations{false};
-
-// Out of line so that the compiler does not pair a free with an inlined new.
-[[gnu::noinline]] void ReleaseBlock(void* p)
-{
-    std::free(p);
-}
-
-void CountAllocation()
-{
-    if (gCountingAllocations.load(std::memory_order_relaxed))
-        gHeapAllocations.fetch_add(1, std::memory_order_relaxed);
-}
-}  // namespace
-
-// operator new and, outside the sanitizer build (whose runtime owns malloc), the C
-// allocation functions.
-void* operator new(std::size_t size)
-{
-    CountAllocation();
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    CountAllocation();
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return operator new(size, std::nothrow);
-}
-void operator delete(void* p) noexcept
-{
-    ReleaseBlock(p);
-}
-void operator delete[](void* p) noexcept
-{
-    ReleaseBlock(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    ReleaseBlock(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    ReleaseBlock(p);
-}
+// Outside the sanitizer build (whose runtime owns malloc) the C allocation functions
+// are counted too.
 
 #if !defined(__SANITIZE_ADDRESS__)
 extern "C" {

@@ -4,6 +4,7 @@
 // allocations by replacing the global allocation functions. What the GL driver
 // allocates inside its own texture upload is not the game's and is not counted
 // (llvmpipe converts the 1-5-5-5 texels through a buffer of its own).
+#include "AllocationCounter.h"
 #include "TerrainTestSupport.h"
 
 #include "app/FrameClock.h"
@@ -16,59 +17,6 @@
 
 #include <dlfcn.h>
 
-namespace {
-std::atomic<long> gHeapAllocations{0};
-std::atomic<bool> gCountingAllocations{false};
-
-// Out of line so that the compiler does not pair a free with an inlined new.
-[[gnu::noinline]] void ReleaseBlock(void* p)
-{
-    std::free(p);
-}
-
-void CountAllocation()
-{
-    if (gCountingAllocations.load(std::memory_order_relaxed))
-        gHeapAllocations.fetch_add(1, std::memory_order_relaxed);
-}
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    CountAllocation();
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    CountAllocation();
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return operator new(size, std::nothrow);
-}
-void operator delete(void* p) noexcept
-{
-    ReleaseBlock(p);
-}
-void operator delete[](void* p) noexcept
-{
-    ReleaseBlock(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    ReleaseBlock(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    ReleaseBlock(p);
-}
 
 extern "C" void glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
                                 GLenum format, GLenum type, const void* pixels)
