@@ -25,6 +25,7 @@
 #include "terrain/TerrainQueries.h"
 #include "toolbox/NoteTable.h"
 #include "toolbox/SoundManager.h"
+#include "toolbox/Toolbox.h"
 #include "toolbox/cmixer.h"
 #include "writers/ContentIsland.h"
 #include "writers/ContentIslandPlan.h"
@@ -207,10 +208,12 @@ Image PaneOf(const Image& full)
     return pane;
 }
 
+// The audio device as the toolbox brings it up (the dummy driver in a tool run), and
+// the game's effects, which the play area's objects play.
 void StartSound()
 {
-    cmixer::InitMixer(44100);
     Mirel::Sound::BuildNoteTable();
+    InitAudio();
     InitSoundChannels();
     LoadAllSoundEffects();
 }
@@ -220,14 +223,14 @@ void StopSound()
     StopAllEffects();
     KillSong();
     DisposeAllSoundEffects();
-    Mirel::Sound::DisposeAllChannels();
-    cmixer::ShutdownMixer();
+    Mirel::ShutdownToolbox();
 }
 
 }  // namespace
 
 void DrawIslandViews(const std::filesystem::path& outFolder)
 {
+    std::filesystem::create_directories(outFolder);
     const std::vector<Place> places = ChoosePlaces();
     InitSpriteManager();
     StartSound();
