@@ -116,7 +116,7 @@ std::vector<Place> ChoosePlaces()
 
     std::vector<Place> places;
     const auto [sx, sz] = tile(Plan::kStartPoint);
-    places.push_back({"start", sx, sz - 400, 400});
+    places.push_back({"start", sx, sz, 0});  // where the player beams in
     const auto [lx, lz] = tile(Plan::kLavaField);
     places.push_back({"lava", lx, lz, (Plan::kLavaRingOuter + 2) * kTile});
     const auto [px, pz] = tile(Plan::kPonds[1]);
@@ -252,6 +252,8 @@ void DrawIslandViews(const std::filesystem::path& outFolder)
             StandBefore(place);
         else
             gCameraDistance = kViewDistance;
+        // Four seconds for the camera to settle (the last frame is the kept one); the
+        // player is kept in health, a view is no place to die.
         for (int frame = 0; frame < 119; frame++) {
             gPlayerHealth = 1.0f;
             if (PlayAreaFrame(deathTimer))
