@@ -1,7 +1,9 @@
 // gorvalix_autopilot: plays whole games headless with the autopilot at the keys and
 // prints each outcome. Exit status 0 when every game was won, 1 when one was lost,
-// 4 when the Memory Manager's blocks or bytes did not come back to their count from
-// before the first game, 2 for a bad command line.
+// 4 when memory did not come back after a game: the Memory Manager's blocks and bytes
+// to their count from before the first game, the heap to within kHeapSlack of its use
+// after the second game (the first games warm the GL driver's and the C library's
+// caches for good), 2 for a bad command line.
 //
 //   gorvalix_autopilot [--data DIR] [--extreme] [--seed N] [--games N] [--record FILE]
 //                      [--draw] [--max-frames N] [--verbose]
@@ -22,6 +24,8 @@
 #include <string>
 
 namespace {
+
+constexpr long long kHeapSlack = 1 << 20;
 
 bool gVerbose = false;
 int gCalls = 0;
@@ -84,6 +88,7 @@ int main(int argc, char** argv)
         const int32_t baseBlocks = Mirel::Memory::GetLiveBlockCount();
         const int32_t baseBytes = Mirel::Memory::GetLiveByteCount();
         const size_t baseHeap = mallinfo2().uordblks;
+        long long warmHeap = 0;
         int lost = 0;
         bool leaked = false;
         for (int game = 1; game <= games; game++) {
@@ -97,6 +102,9 @@ int main(int argc, char** argv)
             const int32_t bytes = Mirel::Memory::GetLiveByteCount() - baseBytes;
             const long long heap = (long long)mallinfo2().uordblks - (long long)baseHeap;
             leaked |= blocks != 0 || bytes != 0;
+            if (game == 2)
+                warmHeap = heap;
+            leaked |= game > 2 && heap - warmHeap > kHeapSlack;
             std::printf("Game %d: %s; load %.3f s, %.0f frames per second; Memory Manager %+d blocks %+d bytes,"
                         " heap %+lld bytes\n",
                         game, DescribeOutcome(outcome).c_str(), outcome.loadSeconds,
