@@ -33,7 +33,7 @@ void SplitLongOption(const std::string& arg, std::string* name, std::optional<st
 
 // GNU long options may be shortened to any unambiguous prefix.
 const char* const kLongOptions[] = {"--help",   "--version", "--data",     "--windowed", "--fullscreen", "--check-data",
-                                    "--record", "--replay",  "--headless", "--draw",     "--extreme",    "--seed"};
+                                    "--record", "--replay",  "--headless", "--render",     "--extreme",    "--seed"};
 
 // An option's required argument: "--name=value" or the next word.
 bool TakeArgument(const std::string& name, const std::vector<std::string>& args, size_t* i,
@@ -143,7 +143,7 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& args)
                 options.windowMode = WindowModeOverride::Fullscreen;
             else if (*name == "--headless")
                 headless = true;
-            else if (*name == "--draw")
+            else if (*name == "--render")
                 options.draw = headlessOnly = true;
             else if (*name == "--extreme")
                 options.extreme = headlessOnly = true;
@@ -152,7 +152,7 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& args)
     if (options.recordFile && options.replayFile)
         return Refuse("options '--record' and '--replay' cannot be used together");
     if (headlessOnly && !headless)
-        return Refuse("options '--draw', '--extreme' and '--seed' need '--headless'");
+        return Refuse("options '--render', '--extreme' and '--seed' need '--headless'");
 
     if (help)
         options.action = CommandLineAction::Help;
@@ -182,7 +182,7 @@ std::string CommandLineUsage(const std::string& programName)
            "  --headless          play one game without a window at a fixed 60 frames per\n"
            "                      second, as fast as possible, print the outcome and exit;\n"
            "                      with --replay, the game played back\n"
-           "  --draw              (headless) draw the frames as well\n"
+           "  --render            (headless) draw the frames as well\n"
            "  --extreme           (headless) play on Extreme instead of Easy\n"
            "  --seed N            (headless) start the random sequence at N (default 1)\n"
            "  -h, --help          show this help and exit\n"

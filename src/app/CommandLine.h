@@ -29,7 +29,7 @@ struct CommandLineOptions {
     WindowModeOverride windowMode = WindowModeOverride::None;
     std::optional<std::string> recordFile;  // --record FILE
     std::optional<std::string> replayFile;  // --replay FILE
-    bool draw = false;                      // --draw (headless)
+    bool draw = false;                      // --render (headless)
     bool extreme = false;                   // --extreme (headless)
     uint32_t seed = 1;                      // --seed N (headless)
     std::string error;  // why the command line was refused
