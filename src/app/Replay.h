@@ -35,6 +35,7 @@ struct ReplayState {
     int32_t eggsSaved[5] = {};
     uint32_t objectCount = 0;
     uint32_t objectsHash = 0;  // genre, type, slot, kind and position of every node in list order
+    bool gameOver = false;
 
     bool operator==(const ReplayState&) const = default;
 };
@@ -79,7 +80,7 @@ std::string DescribeStateDifference(const ReplayState& recorded, const ReplaySta
 // call the four seams in this order; with no session active they do nothing.
 void ReplayGameStarting();  // before InitPlayArea
 void ReplayFrameEnded();    // after every PlayAreaFrame, the last one too
-void ReplayGameEnded();     // after the last frame, before CleanupPlayArea
+void ReplayGameEnded();     // after the last frame, before CleanupPlayArea; ends the session
 
 // Records the next game; it is written to path when that game ends.
 void StartReplayRecording(const std::filesystem::path& path, const std::filesystem::path& dataFolder, bool drawn);
@@ -92,7 +93,7 @@ struct ReplayResult {
     bool matched = false;            // every frame's state was as recorded
     int64_t firstDifferentFrame = -1;
     std::string difference;          // what differed on that frame
-    bool endedEarly = false;         // the game ended before the recorded frames ran out, or ran past them
+    bool endedEarly = false;         // the game ended before the recorded frames ran out
     uint32_t framesPlayed = 0;
 };
 // The result of the last playback; the session is over once the game has ended.

@@ -2,6 +2,7 @@
 // input of each UpdateInput and a summary of the game state after each frame.
 #include "app/Replay.h"
 
+#include "app/PlayArea.h"
 #include "game/GameState.h"
 #include "game/PlayerPosition.h"
 #include "game/Score.h"
@@ -100,6 +101,7 @@ ReplayState CaptureReplayState()
         Mix32(hash, std::bit_cast<uint32_t>(node->Coord.z));
     }
     s.objectsHash = hash;
+    s.gameOver = gGameOver;
     return s;
 }
 
@@ -150,5 +152,7 @@ std::string DescribeStateDifference(const ReplayState& recorded, const ReplaySta
         add("object count", std::to_string(recorded.objectCount), std::to_string(now.objectCount));
     else if (recorded.objectsHash != now.objectsHash)
         add("object list checksum", std::to_string(recorded.objectsHash), std::to_string(now.objectsHash));
+    if (recorded.gameOver != now.gameOver)
+        add("game over", recorded.gameOver ? "yes" : "no", now.gameOver ? "yes" : "no");
     return out;
 }

@@ -77,7 +77,7 @@ private:
 
 // Smallest encodings, for the count checks.
 constexpr size_t kMinInputBytes = 2 + 4 + 4 + 1;
-constexpr size_t kStateBytes = 6 * 4 + 4 + 2 + 5 * 4 + 4 + 4;
+constexpr size_t kStateBytes = 6 * 4 + 4 + 2 + 5 * 4 + 4 + 4 + 1;
 constexpr size_t kMinFrameBytes = 2 + 2 + kStateBytes;
 
 void WriteInput(Writer& w, const ReplayInput& in)
@@ -129,6 +129,7 @@ void WriteState(Writer& w, const ReplayState& s)
         w.U32(uint32_t(eggs));
     w.U32(s.objectCount);
     w.U32(s.objectsHash);
+    w.U8(s.gameOver ? 1 : 0);
 }
 
 ReplayState ReadState(Reader& r)
@@ -142,6 +143,10 @@ ReplayState ReadState(Reader& r)
         eggs = int32_t(r.U32());
     s.objectCount = r.U32();
     s.objectsHash = r.U32();
+    const uint8_t over = r.U8();
+    if (over > 1)
+        Reader::Fail("a game-over flag is neither 0 nor 1");
+    s.gameOver = over == 1;
     return s;
 }
 

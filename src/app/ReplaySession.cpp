@@ -199,14 +199,10 @@ void ReplayFrameEnded()
     if (!(now == frame->state))
         NoteDifference(DescribeStateDifference(frame->state, now));
 
-    const bool lastFrame = gSession.frame + 1 == gSession.replay.frames.size();
-    if (gGameOver && !lastFrame) {
-        NoteDifference("the game ended here, before the end of the recording");
+    // The recording may stop before the game is over (a frame limit); a game that ends
+    // before its recording does is a difference the state shows as well.
+    if (gGameOver && gSession.frame + 1 < gSession.replay.frames.size())
         gSession.result.endedEarly = true;
-    } else if (lastFrame && !gGameOver) {
-        NoteDifference("the recorded game ended here; this one goes on");
-        gSession.result.endedEarly = true;
-    }
     gSession.result.framesPlayed++;
     gSession.frame++;
     gSession.step = gSession.input = 0;
@@ -239,12 +235,8 @@ void ReplayGameEnded()
         gSession.result.matched = gSession.result.firstDifferentFrame < 0;
         gLastResult = gSession.result;
     }
-    const bool recorded = gSession.started;
-    gSession.hookInstalled = false;
-    gSession.started = false;
     // A session covers one game; without one, the seams keep only the input source.
-    if (recorded)
-        gSession = {};
+    gSession = {};
 }
 
 const ReplayResult& GetReplayResult()

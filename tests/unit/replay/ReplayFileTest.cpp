@@ -41,6 +41,7 @@ Replay SampleReplay()
         frame.state.eggsSaved[4] = 7;
         frame.state.objectCount = 99;
         frame.state.objectsHash = 0xFFFFFFFF;
+        frame.state.gameOver = f == 2;
         r.frames.push_back(frame);
     }
     r.frames.push_back({});  // a frame without clock steps or input
@@ -124,6 +125,7 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithAReason)
          "more than the 512 allowed"},
         {"key out of range", [](auto& b) { b[kFirstKeyCountAt + 2] = 0x02; }, "key code is out of range"},
         {"controller flag 2", [](auto& b) { b[kFirstKeyCountAt + 2 + 6 + 8] = 2; }, "controller flag"},
+        {"game-over flag 2", [](auto& b) { b.back() = 2; }, "game-over flag"},
         {"bytes after the end", [](auto& b) { b.push_back(0); }, "1 bytes after the last frame"},
     };
     for (const Case& c : cases) {
@@ -169,7 +171,8 @@ TEST(ReplayState, DifferencesNameTheFieldsWithBothValues)
               "eggs saved of species 3 recorded 0, now 1");
     now = recorded;
     now.objectsHash = 7;
-    EXPECT_EQ(DescribeStateDifference(recorded, now), "object list checksum recorded 0, now 7");
+    now.gameOver = true;
+    EXPECT_EQ(DescribeStateDifference(recorded, now), "object list checksum recorded 0, now 7; game over recorded no, now yes");
 }
 
 TEST(ReplayData, ChecksumFollowsNamesAndContentsNotListingOrder)
