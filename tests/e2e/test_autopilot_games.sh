@@ -3,10 +3,7 @@
 # the Memory Manager's blocks and bytes are back at their count from before the first
 # and the heap at its use after the second (the tool checks both; exit status 4 if not).
 source "$(dirname "$0")/lib.sh"
-GAME=$(realpath "$1")
-PILOT="$(dirname "$GAME")/tools/gorvalix_autopilot"
-PACK="$(dirname "$GAME")/Data"
-[ -x "$PILOT" ] || { echo "[e2e] SKIPPED: gorvalix_autopilot is not built" >&2; exit 77; }
+e2e_autopilot_paths "$1"
 e2e_setup
 
 status=0

@@ -4,10 +4,7 @@
 # refused against a changed pack and when damaged; a game left idle ends lost when the
 # clock runs out.
 source "$(dirname "$0")/lib.sh"
-GAME=$(realpath "$1")
-PILOT="$(dirname "$GAME")/tools/gorvalix_autopilot"
-PACK="$(dirname "$GAME")/Data"
-[ -x "$PILOT" ] || { echo "[e2e] SKIPPED: gorvalix_autopilot is not built" >&2; exit 77; }
+e2e_autopilot_paths "$1"
 e2e_setup
 cd "$E2E_DIR/work"
 

@@ -22,6 +22,14 @@ const CommandLineAction Play = CommandLineAction::Play, Help = CommandLineAction
 const WindowModeOverride NoMode = WindowModeOverride::None, Windowed = WindowModeOverride::Windowed,
                          Fullscreen = WindowModeOverride::Fullscreen;
 
+std::string Joined(const std::vector<std::string>& args)
+{
+    std::string joined;
+    for (const std::string& a : args)
+        joined += a + " ";
+    return joined;
+}
+
 TEST(CommandLine, ParsesGnuStyleOptions)
 {
     const ParseCase cases[] = {
@@ -45,10 +53,7 @@ TEST(CommandLine, ParsesGnuStyleOptions)
         {{"--data", "d", "--"}, Play, "d", {}, NoMode, ""},
     };
     for (const ParseCase& c : cases) {
-        std::string joined;
-        for (const std::string& a : c.args)
-            joined += a + " ";
-        SCOPED_TRACE(joined);
+        SCOPED_TRACE(Joined(c.args));
         const CommandLineOptions options = ParseCommandLine(c.args);
         EXPECT_EQ(options.action, c.action) << options.error;
         EXPECT_EQ(options.dataFolder, c.data);
@@ -115,10 +120,7 @@ TEST(CommandLine, ParsesReplayAndHeadlessOptions)
         {{"--re"}, Refused, {}, {}, false, false, 1, "ambiguous"},
     };
     for (const Case& c : cases) {
-        std::string joined;
-        for (const std::string& a : c.args)
-            joined += a + " ";
-        SCOPED_TRACE(joined);
+        SCOPED_TRACE(Joined(c.args));
         const CommandLineOptions options = ParseCommandLine(c.args);
         EXPECT_EQ(options.action, c.action) << options.error;
         EXPECT_NE(options.error.find(c.errorPart), std::string::npos) << options.error;
