@@ -223,7 +223,8 @@ void ReplayGameEnded()
         SetFrameClockObserver(nullptr);
         try {
             WriteReplayFile(gSession.replay, gSession.recordPath);
-            std::printf("Recorded %zu frames to %s\n", gSession.replay.frames.size(), gSession.recordPath.string().c_str());
+            std::printf("Recorded %zu frames to %s\n", gSession.replay.frames.size(),
+                        gSession.recordPath.string().c_str());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "Gorvalix: the game could not be recorded: %s\n", e.what());
         }

@@ -116,8 +116,9 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithAReason)
         {"format 0", [](auto& b) { PutU32(b, kVersionAt, 0); }, "another version of the game"},
         {"flag of 2", [](auto& b) { b[kFlagsAt] = 2; }, "flags are out of range"},
         {"clock frequency 0", [](auto& b) { std::fill_n(b.begin() + kFrequencyAt, 8, 0); }, "clock frequency is 0"},
-        {"header cut", [](auto& b) { b.resize(kFrameCountAt + 2); }, "ends in the middle of a record"},
-        {"frame cut", [](auto& b) { b.resize(b.size() - 1); }, "ends in the middle of a record"},
+        {"header cut", [](auto& b) { b.erase(b.begin() + kFrameCountAt + 2, b.end()); },
+         "ends in the middle of a record"},
+        {"frame cut", [](auto& b) { b.pop_back(); }, "ends in the middle of a record"},
         {"too many frames", [](auto& b) { PutU32(b, kFrameCountAt, kReplayMaxFrames + 1); }, "more than the"},
         {"frames past the end", [](auto& b) { PutU32(b, kFrameCountAt, 1000000); }, "ends before them"},
         {"step count past the end", [](auto& b) { b[kFirstFrameAt] = 0xFF; }, "ends before them"},
@@ -172,7 +173,8 @@ TEST(ReplayState, DifferencesNameTheFieldsWithBothValues)
     now = recorded;
     now.objectsHash = 7;
     now.gameOver = true;
-    EXPECT_EQ(DescribeStateDifference(recorded, now), "object list checksum recorded 0, now 7; game over recorded no, now yes");
+    EXPECT_EQ(DescribeStateDifference(recorded, now),
+              "object list checksum recorded 0, now 7; game over recorded no, now yes");
 }
 
 TEST(ReplayData, ChecksumFollowsNamesAndContentsNotListingOrder)
