@@ -89,8 +89,15 @@ std::filesystem::path HeadlessDataFolder()
 
 GameOutcome RunHeadlessGame(const HeadlessOptions& options)
 {
-    if (options.replay)
-        StartReplayPlayback(ReadReplayFile(*options.replay), gDataFolder);
+    if (options.replay) {
+        const Replay replay = ReadReplayFile(*options.replay);
+        // Objects out of view are marked culled only while frames are drawn, and a
+        // culled exit portal stops its clock: the two ways of playing may part.
+        if (replay.drawn != options.draw)
+            std::fprintf(stderr, "Gorvalix: the replay was recorded %s drawing; it is played back %s.\n",
+                         replay.drawn ? "with" : "without", options.draw ? "drawn" : "without drawing");
+        StartReplayPlayback(replay, gDataFolder);
+    }
     else if (options.record)
         StartReplayRecording(*options.record, gDataFolder, options.draw);
 
