@@ -5,6 +5,8 @@
 #include "app/CommandLine.h"
 #include "app/DataCheck.h"
 #include "app/DataFolderSearch.h"
+#include "app/HeadlessRunner.h"
+#include "app/Replay.h"
 #include "input/WindowModes.h"
 #include "toolbox/Files.h"
 #include "toolbox/Toolbox.h"
@@ -42,6 +44,35 @@ void ReportDataFileBeingRead(const std::string& programName)
               << std::flush;
 }
 
+// One game without the menus: headless, or a replay shown in a window. Exit status 0,
+// or 3 when a replay did not run as recorded; a replay that cannot be used is 1.
+int RunHeadless(const CommandLineOptions& options, const std::string& programName)
+{
+    HeadlessOptions run;
+    const bool headless = options.action == CommandLineAction::Headless;
+    run.draw = !headless || options.draw;
+    run.extreme = options.extreme;
+    run.seed = options.seed;
+    if (options.recordFile)
+        run.record = std::filesystem::path(*options.recordFile);
+    if (options.replayFile)
+        run.replay = std::filesystem::path(*options.replayFile);
+    try {
+        StartHeadless(!headless);
+        const GameOutcome outcome = RunHeadlessGame(run);
+        std::cout << "Game " << DescribeOutcome(outcome) << "\n";
+        if (run.replay) {
+            std::cout << DescribeReplayResult() << "\n" << std::flush;
+            return GetReplayResult().matched ? 0 : 3;
+        }
+        std::cout << std::flush;
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << programName << ": " << e.what() << "\n" << std::flush;
+        return 1;
+    }
+}
+
 // Runs the actions that need no window; returns the exit status, or -1 to play.
 int RunCommandLineAction(const CommandLineOptions& options, const std::string& programName)
 {
@@ -68,7 +99,11 @@ int RunCommandLineAction(const CommandLineOptions& options, const std::string& p
             std::cerr << programName << ": the data check could not run: " << e.what() << "\n" << std::flush;
             return 1;
         }
+    case CommandLineAction::Headless:
+        return RunHeadless(options, programName);
     case CommandLineAction::Play:
+        if (options.replayFile)
+            return RunHeadless(options, programName);
         break;
     }
     return -1;
@@ -89,6 +124,8 @@ int main(int argc, char** argv)
             return status;
 
         Boot();
+        if (options.recordFile)
+            StartReplayRecording(*options.recordFile, GetDataFolderSearch().chosen, true);
         GameMain();
     } catch (const Mirel::QuitRequest&) {
         Mirel::ShutdownToolbox();

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -31,7 +32,26 @@ void SplitLongOption(const std::string& arg, std::string* name, std::optional<st
 }
 
 // GNU long options may be shortened to any unambiguous prefix.
-const char* const kLongOptions[] = {"--help", "--version", "--data", "--windowed", "--fullscreen", "--check-data"};
+const char* const kLongOptions[] = {"--help",   "--version", "--data",     "--windowed", "--fullscreen", "--check-data",
+                                    "--record", "--replay",  "--headless", "--render",     "--extreme",    "--seed"};
+
+// An option's required argument: "--name=value" or the next word.
+bool TakeArgument(const std::string& name, const std::vector<std::string>& args, size_t* i,
+                  std::optional<std::string>* value, std::string* error)
+{
+    if (!*value) {
+        if (*i + 1 >= args.size()) {
+            *error = "option '" + name + "' requires an argument";
+            return false;
+        }
+        *value = args[++*i];
+    }
+    if ((*value)->empty()) {
+        *error = "option '" + name + "' requires a non-empty argument";
+        return false;
+    }
+    return true;
+}
 
 std::optional<std::string> ExpandLongOption(const std::string& name, std::string* error)
 {
@@ -58,7 +78,7 @@ std::optional<std::string> ExpandLongOption(const std::string& name, std::string
 CommandLineOptions ParseCommandLine(const std::vector<std::string>& args)
 {
     CommandLineOptions options;
-    bool help = false, version = false, checkData = false;
+    bool help = false, version = false, checkData = false, headless = false, headlessOnly = false;
 
     for (size_t i = 0; i < args.size(); i++) {
         const std::string& arg = args[i];
@@ -85,15 +105,23 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& args)
         if (!name)
             return Refuse(error);
 
-        if (*name == "--data") {
-            if (!value) {
-                if (i + 1 >= args.size())
-                    return Refuse("option '--data' requires an argument");
-                value = args[++i];
+        if (*name == "--data" || *name == "--record" || *name == "--replay" || *name == "--seed") {
+            if (!TakeArgument(*name, args, &i, &value, &error))
+                return Refuse(error);
+            if (*name == "--data") {
+                options.dataFolder = *value;
+            } else if (*name == "--record") {
+                options.recordFile = *value;
+            } else if (*name == "--replay") {
+                options.replayFile = *value;
+            } else {
+                char* end = nullptr;
+                const unsigned long seed = std::strtoul(value->c_str(), &end, 10);
+                if (*end || (*value)[0] == '-' || seed > UINT32_MAX)
+                    return Refuse("option '--seed' needs a number from 0 to 4294967295");
+                options.seed = uint32_t(seed);
+                headlessOnly = true;
             }
-            if (value->empty())
-                return Refuse("option '--data' requires a non-empty argument");
-            options.dataFolder = *value;
         } else if (*name == "--check-data") {
             checkData = true;
             // The folder is optional: it is the next word unless that is an option.
@@ -113,8 +141,18 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& args)
                 options.windowMode = WindowModeOverride::Windowed;
             else if (*name == "--fullscreen")
                 options.windowMode = WindowModeOverride::Fullscreen;
+            else if (*name == "--headless")
+                headless = true;
+            else if (*name == "--render")
+                options.draw = headlessOnly = true;
+            else if (*name == "--extreme")
+                options.extreme = headlessOnly = true;
         }
     }
+    if (options.recordFile && options.replayFile)
+        return Refuse("options '--record' and '--replay' cannot be used together");
+    if (headlessOnly && !headless)
+        return Refuse("options '--render', '--extreme' and '--seed' need '--headless'");
 
     if (help)
         options.action = CommandLineAction::Help;
@@ -122,6 +160,8 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& args)
         options.action = CommandLineAction::Version;
     else if (checkData)
         options.action = CommandLineAction::CheckData;
+    else if (headless)
+        options.action = CommandLineAction::Headless;
     return options;
 }
 
@@ -136,6 +176,15 @@ std::string CommandLineUsage(const std::string& programName)
            "  --fullscreen        play fullscreen this time (the setting is not saved)\n"
            "  --check-data [DIR]  load every file of the Data folder (DIR, or the one the game\n"
            "                      would use), list each problem and exit: 0 when playable\n"
+           "  --record FILE       record the next game played into FILE\n"
+           "  --replay FILE       play the game recorded in FILE back, report whether it ran\n"
+           "                      as recorded and exit (0: it did; 3: it did not)\n"
+           "  --headless          play one game without a window at a fixed 60 frames per\n"
+           "                      second, as fast as possible, print the outcome and exit;\n"
+           "                      with --replay, the game played back\n"
+           "  --render            (headless) draw the frames as well\n"
+           "  --extreme           (headless) play on Extreme instead of Easy\n"
+           "  --seed N            (headless) start the random sequence at N (default 1)\n"
            "  -h, --help          show this help and exit\n"
            "  --version           show the version and exit\n"
            "\n"

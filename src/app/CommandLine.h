@@ -12,6 +12,7 @@ enum class CommandLineAction {
     Help,
     Version,
     CheckData,
+    Headless,    // one game with a fixed frame duration, as fast as possible
     UsageError,  // unknown option, missing argument or stray argument
 };
 
@@ -26,6 +27,11 @@ struct CommandLineOptions {
     std::optional<std::string> dataFolder;       // --data DIR
     std::optional<std::string> checkDataFolder;  // --check-data DIR
     WindowModeOverride windowMode = WindowModeOverride::None;
+    std::optional<std::string> recordFile;  // --record FILE
+    std::optional<std::string> replayFile;  // --replay FILE
+    bool draw = false;                      // --render (headless)
+    bool extreme = false;                   // --extreme (headless)
+    uint32_t seed = 1;                      // --seed N (headless)
     std::string error;  // why the command line was refused
 };
 

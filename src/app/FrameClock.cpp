@@ -24,6 +24,7 @@ constexpr float kSleepAboveFramesPerSecond = kMaxFramesPerSecond + 1000.0f;
 
 FrameClockState gFrameClockState;
 const FrameClockSource* gFrameClockSource = nullptr;  // null: SDL's counter
+FrameClockObserver gFrameClockObserver = nullptr;
 
 constexpr int kScancodeGrave = 53;
 constexpr int kScancodeKeypadPlus = 87;
@@ -99,6 +100,11 @@ void SetFrameClockSource(const FrameClockSource* source)
     gFrameClockState = {};
 }
 
+void SetFrameClockObserver(FrameClockObserver observer)
+{
+    gFrameClockObserver = observer;
+}
+
 void CalcFramesPerSecond()
 {
     static const FrameClockSource sdlSource = {
@@ -109,7 +115,10 @@ void CalcFramesPerSecond()
 
     // Holding grave and keypad plus forces the slowest rate (a debugging aid).
     bool slowMotion = GetKeyState(kScancodeGrave) && GetKeyState(kScancodeKeypadPlus);
+    const uint64_t stepStart = gFrameClockState.previousCounter;
     FrameClock_Step(gFrameClockState, gFrameClockSource ? *gFrameClockSource : sdlSource, slowMotion);
+    if (gFrameClockObserver)
+        gFrameClockObserver(gFrameClockState.frequency, gFrameClockState.previousCounter - stepStart);
 
     if (gGamePrefs.debugInfoInTitleBar)
         UpdateDebugTitle();

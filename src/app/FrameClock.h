@@ -36,3 +36,8 @@ void CalcFramesPerSecond();
 // Lets a test give the game's clock a scripted counter (a fixed frame length); null
 // puts SDL's performance counter back. The source must outlive its use.
 void SetFrameClockSource(const FrameClockSource* source);
+
+// Told the counter frequency and the ticks measured by every step of the game's clock
+// (a replay being recorded keeps them). Null: nobody is told.
+using FrameClockObserver = void (*)(uint64_t frequency, uint64_t elapsedTicks);
+void SetFrameClockObserver(FrameClockObserver observer);

@@ -1,6 +1,7 @@
 #include "app/PlayArea.h"
 
 #include "app/FrameClock.h"
+#include "app/Replay.h"
 #include "app/Shell.h"
 #include "audio/Sound.h"
 #include "frontend/HighScores.h"
@@ -30,6 +31,7 @@
 bool gGameOver = false;
 bool gPlayerIsDead = false;
 bool gGameWon = false;
+bool gPlayAreaDraws = true;
 
 namespace {
 
@@ -120,7 +122,8 @@ bool PlayAreaFrame(float& deathTimer)
     QD3D_MoveShards();
     UpdateTimer();
     DoMyTerrainUpdate();
-    QD3D_DrawScene(gGameViewInfoPtr, DrawTerrain);
+    if (gPlayAreaDraws)
+        QD3D_DrawScene(gGameViewInfoPtr, DrawTerrain);
     CalcFramesPerSecond();
 
     // The pause menu comes with the infobar.
@@ -142,7 +145,8 @@ bool PlayAreaFrame(float& deathTimer)
 void CleanupPlayArea()
 {
     StopAllEffects();
-    Render_FadeOutScene();
+    if (gPlayAreaDraws)
+        Render_FadeOutScene();
     DeleteAllObjects();
     FreeAllSkeletonTypes(-1);
     DisposeTerrain();
@@ -160,12 +164,17 @@ const char* EndOfGameMoviePath()
 
 void PlayArea()
 {
+    ReplayGameStarting();
     InitPlayArea();
 
     float deathTimer = DEATH_RESET_DELAY;
-    while (!PlayAreaFrame(deathTimer)) {
+    for (bool over = false; !over;) {
+        over = PlayAreaFrame(deathTimer);
+        ReplayFrameEnded();
+        over = over || ReplayPlaybackFinished();
     }
 
+    ReplayGameEnded();
     CleanupPlayArea();
 
     FSSpec movie;

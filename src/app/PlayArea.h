@@ -6,6 +6,8 @@
 extern bool gGameOver;
 extern bool gPlayerIsDead;
 extern bool gGameWon;
+// False in the headless runner: every frame moves and builds everything but draws nothing.
+extern bool gPlayAreaDraws;
 
 inline constexpr float DEATH_RESET_DELAY = 4.0f;  // seconds from death to the next life
 

@@ -234,3 +234,12 @@ e2e_quit_from_menu() {
   e2e_press "$win" space
   e2e_wait_exit 10 || fail "the game did not quit from the menu"
 }
+
+# The game's binary ($1), the autopilot built beside it and the generated pack:
+# sets GAME, PILOT and PACK, or skips the test (exit 77) when the autopilot is absent.
+e2e_autopilot_paths() {
+  GAME=$(realpath "$1")
+  PILOT="$(dirname "$GAME")/tools/gorvalix_autopilot"
+  PACK="$(dirname "$GAME")/Data"
+  [ -x "$PILOT" ] || { echo "[e2e] SKIPPED: gorvalix_autopilot is not built" >&2; exit 77; }
+}

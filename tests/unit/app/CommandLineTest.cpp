@@ -22,6 +22,14 @@ const CommandLineAction Play = CommandLineAction::Play, Help = CommandLineAction
 const WindowModeOverride NoMode = WindowModeOverride::None, Windowed = WindowModeOverride::Windowed,
                          Fullscreen = WindowModeOverride::Fullscreen;
 
+std::string Joined(const std::vector<std::string>& args)
+{
+    std::string joined;
+    for (const std::string& a : args)
+        joined += a + " ";
+    return joined;
+}
+
 TEST(CommandLine, ParsesGnuStyleOptions)
 {
     const ParseCase cases[] = {
@@ -45,10 +53,7 @@ TEST(CommandLine, ParsesGnuStyleOptions)
         {{"--data", "d", "--"}, Play, "d", {}, NoMode, ""},
     };
     for (const ParseCase& c : cases) {
-        std::string joined;
-        for (const std::string& a : c.args)
-            joined += a + " ";
-        SCOPED_TRACE(joined);
+        SCOPED_TRACE(Joined(c.args));
         const CommandLineOptions options = ParseCommandLine(c.args);
         EXPECT_EQ(options.action, c.action) << options.error;
         EXPECT_EQ(options.dataFolder, c.data);
@@ -84,12 +89,58 @@ TEST(CommandLine, RefusesWhatItDoesNotKnowWithAReason)
     }
 }
 
+// Replays and the headless runner: their files and settings, and the options that
+// only mean something headless.
+TEST(CommandLine, ParsesReplayAndHeadlessOptions)
+{
+    struct Case {
+        std::vector<std::string> args;
+        CommandLineAction action;
+        std::optional<std::string> record, replay;
+        bool draw, extreme;
+        uint32_t seed;
+        std::string errorPart;
+    };
+    const Case cases[] = {
+        {{"--record", "g.replay"}, Play, "g.replay", {}, false, false, 1, ""},
+        {{"--replay=g.replay"}, Play, {}, "g.replay", false, false, 1, ""},
+        {{"--headless"}, CommandLineAction::Headless, {}, {}, false, false, 1, ""},
+        {{"--headless", "--render", "--extreme", "--seed", "4294967295"}, CommandLineAction::Headless, {}, {}, true,
+         true, 4294967295u, ""},
+        {{"--headless", "--replay", "g"}, CommandLineAction::Headless, {}, "g", false, false, 1, ""},
+        {{"--headless", "--help"}, Help, {}, {}, false, false, 1, ""},
+        {{"--record", "a", "--replay", "b"}, Refused, {}, {}, false, false, 1, "cannot be used together"},
+        {{"--replay"}, Refused, {}, {}, false, false, 1, "'--replay' requires an argument"},
+        {{"--record="}, Refused, {}, {}, false, false, 1, "'--record' requires a non-empty argument"},
+        {{"--render"}, Refused, {}, {}, false, false, 1, "need '--headless'"},
+        {{"--seed", "3"}, Refused, {}, {}, false, false, 1, "need '--headless'"},
+        {{"--headless", "--seed", "-1"}, Refused, {}, {}, false, false, 1, "from 0 to 4294967295"},
+        {{"--headless", "--seed", "4294967296"}, Refused, {}, {}, false, false, 1, "from 0 to 4294967295"},
+        {{"--headless", "--seed", "7x"}, Refused, {}, {}, false, false, 1, "from 0 to 4294967295"},
+        {{"--re"}, Refused, {}, {}, false, false, 1, "ambiguous"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Joined(c.args));
+        const CommandLineOptions options = ParseCommandLine(c.args);
+        EXPECT_EQ(options.action, c.action) << options.error;
+        EXPECT_NE(options.error.find(c.errorPart), std::string::npos) << options.error;
+        if (c.action == Refused)
+            continue;
+        EXPECT_EQ(options.recordFile, c.record);
+        EXPECT_EQ(options.replayFile, c.replay);
+        EXPECT_EQ(options.draw, c.draw);
+        EXPECT_EQ(options.extreme, c.extreme);
+        EXPECT_EQ(options.seed, c.seed);
+    }
+}
+
 TEST(CommandLine, UsageNamesEveryOption)
 {
     const std::string usage = CommandLineUsage("gorvalix");
     EXPECT_EQ(usage.rfind("Usage: gorvalix [OPTION]...\n", 0), 0u);
     for (const char* option : {"--data DIR", "--windowed", "--fullscreen", "--check-data [DIR]", "--help", "--version",
-                               "GORVALIX_DATA"})
+                               "GORVALIX_DATA", "--record FILE", "--replay FILE", "--headless", "--render",
+                               "--extreme", "--seed N"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_EQ(VersionText(), "Gorvalix 1.4.4\n");
 }
