@@ -12,6 +12,7 @@
 #include "game/Items.h"
 #include "game/Portals.h"
 #include "game/GameState.h"
+#include "game/Infobar.h"
 #include "game/Player.h"
 #include "game/Score.h"
 #include "game/Weapons.h"
@@ -96,6 +97,7 @@ void InitPlayArea()
     QD3D_InitShards();
     InitWeapons();
     InitGameState();
+    InitInfobar();
     InitTriggers();
     InitPlayer();
     InitEnemyManager();
@@ -120,10 +122,12 @@ bool PlayAreaFrame(float& deathTimer)
     QD3D_MoveShards();
     UpdateTimer();
     DoMyTerrainUpdate();
+    UpdateInfobar();
     QD3D_DrawScene(gGameViewInfoPtr, DrawTerrain);
     CalcFramesPerSecond();
 
-    // The pause menu comes with the infobar.
+    if (GetNewNeedState(kNeed_UIPause))
+        DoPauseMenu();
     DoDebugKeys();
 
     if (gGameOver)
@@ -144,6 +148,7 @@ void CleanupPlayArea()
     StopAllEffects();
     Render_FadeOutScene();
     DeleteAllObjects();
+    DisposeInfobar();
     FreeAllSkeletonTypes(-1);
     DisposeTerrain();
     DisposeSpriteGroup(0);

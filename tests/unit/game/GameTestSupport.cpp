@@ -125,6 +125,23 @@ void WriteShortSound(const fs::path& path, size_t frames)
     AIFFWriter::WriteAIFFFile(path, sound);
 }
 
+// The infobar frame in one colour and a map of the fixture island, one pixel per tile.
+void WriteInfobarPictures(const fs::path& data)
+{
+    std::vector<uint8_t> frame;
+    for (int i = 0; i < 640 * 480; i++)
+        frame.insert(frame.end(), {0xFF, uint8_t(kInfobarFrameColour >> 16), uint8_t(kInfobarFrameColour >> 8),
+                                   uint8_t(kInfobarFrameColour)});
+    TGAWriter::WriteTGAFile(data / "Images" / "Infobar.tga", 640, 480, frame, {2, 24, true});
+    std::vector<uint8_t> map;
+    for (int z = 0; z < kTerrainTiles; z++)
+        for (int x = 0; x < kTerrainTiles; x++) {
+            const uint32_t c = MapPixel(x, z);
+            map.insert(map.end(), {0xFF, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+        }
+    TGAWriter::WriteTGAFile(data / "Images" / "Map.tga", kTerrainTiles, kTerrainTiles, map, {2, 24, true});
+}
+
 void WriteDataFolder(const fs::path& data)
 {
     fs::create_directories(data / "Skeletons");
@@ -143,6 +160,7 @@ void WriteDataFolder(const fs::path& data)
     WriteShortSound(data / "Audio" / "TitleSong.aiff", 4000);
     std::vector<uint8_t> shadow(32 * 32 * 4, 0x80);
     TGAWriter::WriteTGAFile(data / "Images" / "Shadow.tga", 32, 32, shadow, {2, 32, true});
+    WriteInfobarPictures(data);
     std::vector<uint8_t> sprite(4 * 4 * 4, 0xFF);
     for (int i = 0; i < 50; i++)
         TGAWriter::WriteTGAFile(data / "sprites" / ("Infobar" + std::to_string(1000 + i) + ".tga"), 4, 4, sprite,

@@ -28,6 +28,14 @@ const std::filesystem::path& DataFolder();
 inline constexpr int kTerrainTiles = 20;
 TerrainWriter::Terrain FlatTerrain();
 
+// The fixture's infobar picture is all this colour (0xRRGGBB); its map pixel (x, z)
+// is MapPixel(x, z).
+inline constexpr uint32_t kInfobarFrameColour = 0x304050;
+inline uint32_t MapPixel(int x, int z)
+{
+    return 0xFF000000u | uint32_t(x * 10) << 16 | uint32_t(z * 10) << 8 | 0x80u;
+}
+
 // The keyboard key bound to a need by default.
 int KeyFor(int need);
 
