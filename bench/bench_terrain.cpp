@@ -2,6 +2,7 @@
 // composed and uploaded), a scrolling frame, loading a fixture level of the content
 // pack's size from writer files, and LoadLevelArt on the generated Data folder when
 // it holds a terrain. Uses $DISPLAY when set, otherwise starts its own Xvfb.
+#include "BenchDisplay.h"
 #include "app/FrameClock.h"
 #include "app/Shell.h"
 #include "frontend/Prefs.h"
@@ -22,14 +23,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -38,51 +33,13 @@ namespace fs = std::filesystem;
 
 constexpr int kLevelTiles = 200;  // tiles along x and z of the fixture level
 
-pid_t gXvfbPid = -1;
 bool gReady = false;
 fs::path gFixtureData;
 
-void StopXvfb()
+void RemoveFixtureData()
 {
-    if (gXvfbPid > 0) {
-        kill(gXvfbPid, SIGTERM);
-        waitpid(gXvfbPid, nullptr, 0);
-    }
     if (!gFixtureData.empty())
         fs::remove_all(gFixtureData.parent_path());
-}
-
-bool EnsureDisplay()
-{
-    if (std::getenv("DISPLAY"))
-        return true;
-    for (int display = 200 + int(getpid() % 300); display < 1000; display++) {
-        std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-        if (fs::exists("/tmp/.X" + std::to_string(display) + "-lock") || fs::exists(socket))
-            continue;
-        std::string name = ":" + std::to_string(display);
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (!freopen("/dev/null", "w", stderr))
-                _exit(126);
-            execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 100 && pid > 0; i++) {
-            if (fs::exists(socket)) {
-                gXvfbPid = pid;
-                setenv("DISPLAY", name.c_str(), 1);
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    return false;
 }
 
 // A 200 x 200 tile island of rolling hills: 24 tile textures turned every way, 300
@@ -121,9 +78,9 @@ bool SetUp()
 {
     if (gReady)
         return true;
-    if (!EnsureDisplay() || SDL_Init(SDL_INIT_VIDEO) != 0)
+    if (!BenchDisplay::EnsureDisplay() || SDL_Init(SDL_INIT_VIDEO) != 0)
         return false;
-    std::atexit(StopXvfb);
+    std::atexit(RemoveFixtureData);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

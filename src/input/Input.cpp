@@ -15,6 +15,12 @@ namespace {
 
 InputSnapshotHook gSnapshotHook = nullptr;
 
+// This frame's keyboard: SDL's live state plus every key that went down since the last
+// frame. A tap shorter than a frame (a slow frame, or a synthetic key event) is released
+// again before the state is read, and would otherwise never be seen.
+uint8_t gFrameKeyboard[SDL_NUM_SCANCODES];
+bool gTappedKeys[SDL_NUM_SCANCODES];
+
 // Handles one event; returns the wheel motion it carries.
 int32_t HandleEvent(const SDL_Event& event)
 {
@@ -33,6 +39,11 @@ int32_t HandleEvent(const SDL_Event& event)
             static_assert(sizeof(event.text.text) == sizeof(gTextInput));
             std::memcpy(gTextInput, event.text.text, sizeof(gTextInput));
             gTextInput[sizeof(gTextInput) - 1] = '\0';
+            break;
+
+        case SDL_KEYDOWN:
+            if (event.key.keysym.scancode >= 0 && event.key.keysym.scancode < SDL_NUM_SCANCODES)
+                gTappedKeys[event.key.keysym.scancode] = true;
             break;
 
         case SDL_MOUSEWHEEL:
@@ -83,7 +94,15 @@ void UpdateInput()
     while (SDL_PollEvent(&event))
         snapshot.wheelDelta += HandleEvent(event);
 
-    snapshot.keyboard = SDL_GetKeyboardState(&snapshot.numKeys);
+    int numLiveKeys = 0;
+    const uint8_t* liveKeys = SDL_GetKeyboardState(&numLiveKeys);
+    snapshot.numKeys = SDL_NUM_SCANCODES;
+    for (int key = 0; key < SDL_NUM_SCANCODES; key++) {
+        const bool live = key < numLiveKeys && liveKeys[key];
+        gFrameKeyboard[key] = (live || gTappedKeys[key]) ? 1 : 0;
+        gTappedKeys[key] = false;
+    }
+    snapshot.keyboard = gFrameKeyboard;
     snapshot.mouseButtons = SDL_GetMouseState(nullptr, nullptr);
     ReadControllerState(snapshot);
 

@@ -168,6 +168,33 @@ private:
         EndAtom(mdia);
     }
 
+    // The start of a sample description holding exactly one entry: returns the
+    // entry's data format and leaves the stream after its reference index. The two
+    // labels name the track kind in the messages ("vide stsd ..." or "soun stsd ...").
+    OSType ReadSampleDescriptionHead(const char* versionLabel, const char* entriesLabel)
+    {
+        ExpectValue<uint32_t>(versionLabel, 0);
+        ExpectValue<uint32_t>(entriesLabel, 1);
+        in_.Skip(4);
+        const OSType format = in_.Read<OSType>();
+        in_.Skip(6 + 2);
+        return format;
+    }
+
+    // The rest of a track's sample table, then its samples read from wherever the
+    // table points, and the ends of 'stbl' and 'minf'.
+    template <typename ReadSamples>
+    void ReadTrackSamples(const Atom& stbl, const Atom& minf, ReadSamples readSamples)
+    {
+        SampleTable table = ParseSampleTable();
+        EndAtom(stbl);
+        {
+            Mirel::StreamPosGuard keepPosition(in_.Stream());
+            readSamples(table);
+        }
+        EndAtom(minf);
+    }
+
     void ParseVideoMinf(uint32_t timeScale)
     {
         Atom minf = ExpectAtom(FOUR_CC("minf"));
@@ -178,11 +205,7 @@ private:
         Atom stbl = ExpectAtom(FOUR_CC("stbl"));
 
         Atom stsd = ExpectAtom(FOUR_CC("stsd"));
-        ExpectValue<uint32_t>("vide stsd version + flags", 0);
-        ExpectValue<uint32_t>("vide stsd number of entries", 1);
-        in_.Skip(4);
-        movie_.videoFormat = in_.Read<OSType>();
-        in_.Skip(6 + 2);
+        movie_.videoFormat = ReadSampleDescriptionHead("vide stsd version + flags", "vide stsd number of entries");
         ExpectValue<uint16_t>("vide stsd version", 1);
         ExpectValue<uint16_t>("vide stsd revision level", 1);
         in_.Skip(4 + 4 + 4);
@@ -204,14 +227,7 @@ private:
         movie_.fps = float(timeScale) / float(duration);
         EndAtom(stts);
 
-        SampleTable table = ParseSampleTable();
-        EndAtom(stbl);
-
-        {
-            Mirel::StreamPosGuard keepPosition(in_.Stream());
-            ReadVideoFrames(table);
-        }
-        EndAtom(minf);
+        ReadTrackSamples(stbl, minf, [this](const SampleTable& table) { ReadVideoFrames(table); });
     }
 
     void ParseSoundMinf()
@@ -224,11 +240,7 @@ private:
         Atom stbl = ExpectAtom(FOUR_CC("stbl"));
 
         Atom stsd = ExpectAtom(FOUR_CC("stsd"));
-        ExpectValue<uint32_t>("soun stsd version + flags", 0);
-        ExpectValue<uint32_t>("soun stsd number of entries", 1);
-        in_.Skip(4);
-        movie_.audioFormat = in_.Read<OSType>();
-        in_.Skip(6 + 2);
+        movie_.audioFormat = ReadSampleDescriptionHead("soun stsd version + flags", "soun stsd number of entries");
         ExpectValue<uint16_t>("soun stsd version", 0);
         ExpectValue<uint16_t>("soun stsd revision level", 0);
         in_.Skip(4);
@@ -246,14 +258,7 @@ private:
         ExpectValue<uint32_t>("soun stts: sample duration", 1);
         EndAtom(stts);
 
-        SampleTable table = ParseSampleTable();
-        EndAtom(stbl);
-
-        {
-            Mirel::StreamPosGuard keepPosition(in_.Stream());
-            ReadSoundTrack(table);
-        }
-        EndAtom(minf);
+        ReadTrackSamples(stbl, minf, [this](const SampleTable& table) { ReadSoundTrack(table); });
     }
 
     // 'stss' if present, 'stsc', 'stsz', 'stco', 'stsh' if present.

@@ -16,7 +16,13 @@ e2e_game_report() {
   [ -n "${E2E_DIR:-}" ] || return 0
   if [ -n "${E2E_GAME_PID:-}" ]; then
     if kill -0 "$E2E_GAME_PID" 2>/dev/null; then
-      echo "[e2e] the game (pid $E2E_GAME_PID) is still running"
+      echo "[e2e] the game (pid $E2E_GAME_PID) is still running; where its threads wait:"
+      local task
+      for task in /proc/"$E2E_GAME_PID"/task/*; do
+        echo "  $(cat "$task/comm" 2>/dev/null): $(cat "$task/wchan" 2>/dev/null)"
+      done
+      echo "[e2e] the windows on the display:"
+      xwininfo -root -children 2>/dev/null | grep '^ *0x' | head -n 20
     else
       echo "[e2e] the game (pid $E2E_GAME_PID) has exited"
     fi
@@ -30,6 +36,19 @@ e2e_game_report() {
   done
 }
 log() { echo "[e2e] $*" >&2; }
+
+# Runs the command $2... every 0.3 s until it succeeds or $1 seconds have passed (then
+# returns 1). Screens take their time to load and fade in on a busy machine, so a test
+# waits for what it expects to see rather than sleeping a fixed time and looking once.
+e2e_until() {
+  local limit=$1 end
+  shift
+  end=$((SECONDS + limit))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.3
+  done
+}
 
 # Starts Xvfb on a free display (1280 x 1024) and makes a scratch folder with its own
 # preferences base; both go away when the script exits.

@@ -27,24 +27,35 @@ prefs_short() { od -An -td2 --endian=little -j "$1" -N 2 "$XDG_CONFIG_HOME/Gorva
 # bottom left of the port; the second picture does not.
 boot_overlay_pixels() { e2e_count_colour "$1" 0 "$(port 466)" "$(port 100)" "$(port 14)" 0xA5 0xA5 0xA5 6; }
 
+# Each check below takes a screenshot and looks at it; e2e_until repeats it while the
+# screen is still loading or fading in.
+boot1_shown() { boot1=$(shot boot1); [ "$(boot_overlay_pixels "$boot1")" -gt 20 ]; }
+prompt_shown() {
+  prompt=$(shot boot1-prompt)
+  [ "$(e2e_count_colour "$prompt" "$(port 494)" "$(port 466)" "$(port 140)" "$(port 12)" 255 255 255 30)" -gt 20 ]
+}
+boot2_shown() { boot2=$(shot boot2); [ "$(boot_overlay_pixels "$boot2")" -lt 5 ]; }
+bright_shot() { local png; png=$(shot "$1"); [ "$(e2e_mean_brightness "$png")" -gt "$2" ]; }
+# The carousel item facing the camera stands in the middle of the pane.
+menu_shown() { menu=$(shot menu); [ "$(e2e_count_colour "$menu" 300 250 250 250 0 0 0 12)" -lt 60000 ]; }
+settings_shown() {
+  settings=$(shot settings)
+  [ "$(e2e_count_colour "$settings" "$(port 120)" "$(port 38)" "$(port 200)" "$(port 14)" 0x60 0x60 0x60 8)" -gt 20 ]
+}
+
 log "boot slideshow: keys during the fade-in are ignored"
 e2e_press "$win" space
 sleep 1.6
 alive; no_box
-boot1=$(shot boot1)
-[ "$(boot_overlay_pixels "$boot1")" -gt 20 ] || fail "the first boot picture with its overlay is not showing"
+e2e_until 10 boot1_shown || fail "the first boot picture with its overlay is not showing"
 
 log "boot slideshow: the prompt appears after two seconds"
-sleep 1
-prompt=$(shot boot1-prompt)
-[ "$(e2e_count_colour "$prompt" "$(port 494)" "$(port 466)" "$(port 140)" "$(port 12)" 255 255 255 30)" -gt 20 ] \
-  || fail "no white continue prompt at the bottom right"
+e2e_until 10 prompt_shown || fail "no white continue prompt at the bottom right"
 
 log "boot slideshow: Space advances to the second picture, then to the intro"
 e2e_press "$win" space
+e2e_until 10 boot2_shown || fail "the second boot picture did not replace the first"
 sleep 1
-boot2=$(shot boot2)
-[ "$(boot_overlay_pixels "$boot2")" -lt 5 ] || fail "the second boot picture did not replace the first"
 e2e_press "$win" space
 sleep 1.5
 alive; no_box
@@ -52,17 +63,12 @@ shot intro >/dev/null
 
 log "intro skipped; the title screen shows its scene"
 e2e_press "$win" space
-sleep 2
-title=$(shot title)
-[ "$(e2e_mean_brightness "$title")" -gt 20 ] || fail "the title screen is black"
+e2e_until 15 bright_shot title 20 || fail "the title screen is black"
 
 log "main menu: Left and Right turn the carousel, the selection wraps"
 e2e_press "$win" space
-sleep 1.5
+e2e_until 15 menu_shown || fail "nothing in the middle of the main menu"
 alive; no_box
-menu=$(shot menu)
-# The carousel item facing the camera stands in the middle of the pane.
-[ "$(e2e_count_colour "$menu" 300 250 250 250 0 0 0 12)" -lt 60000 ] || fail "nothing in the middle of the main menu"
 e2e_press "$win" Left
 sleep 1
 menu_left=$(shot menu-left)
@@ -73,17 +79,14 @@ sleep 0.8
 e2e_press "$win" Right
 sleep 0.8
 e2e_press "$win" space
-sleep 1.5
-alive; no_box
 
 log "settings: the title in its colour, Game Difficulty and Music changed"
-settings=$(shot settings)
-[ "$(e2e_count_colour "$settings" "$(port 120)" "$(port 38)" "$(port 200)" "$(port 14)" 0x60 0x60 0x60 8)" -gt 20 ] \
-  || fail "no settings title in 0x606060"
+e2e_until 15 settings_shown || fail "no settings title in 0x606060"
+alive; no_box
 e2e_press "$win" Down Right
-sleep 0.5
-name=$(xdotool getwindowname "$win")
-[ "$name" = "Gorvalix Extreme 1.4.4" ] || fail "window title after choosing EXTREME is \"$name\""
+title_is() { [ "$(xdotool getwindowname "$win")" = "$1" ]; }
+e2e_until 10 title_is "Gorvalix Extreme 1.4.4" \
+  || fail "window title after choosing EXTREME is \"$(xdotool getwindowname "$win")\""
 e2e_press "$win" Down Right
 sleep 0.3
 shot settings-changed >/dev/null
@@ -103,7 +106,8 @@ e2e_press "$win" Escape
 sleep 1.5
 
 prefs="$XDG_CONFIG_HOME/Gorvalix/Prefs"
-[ -f "$prefs" ] || fail "leaving the settings saved no preferences"
+prefs_saved() { [ "$(prefs_byte 42)" = 1 ]; }
+e2e_until 10 prefs_saved || fail "leaving the settings saved no preferences"
 [ "$(prefs_byte 42)" = 1 ] || fail "difficulty byte is $(prefs_byte 42), not 1"
 [ "$(prefs_byte 43)" = 0 ] || fail "music byte is $(prefs_byte 43), not 0"
 # keys[need].key[0] at 48 + 16 * need: Shoot is need 5, JetUp need 9; scancode 4 is A.
@@ -117,10 +121,8 @@ sleep 0.8
 e2e_press "$win" Left
 sleep 0.8
 e2e_press "$win" space
-sleep 2
-scores=$(shot highscores)
+e2e_until 15 bright_shot highscores 3 || fail "the high-score table is black"
 alive; no_box
-[ "$(e2e_mean_brightness "$scores")" -gt 3 ] || fail "the high-score table is black"
 [ -f "$XDG_CONFIG_HOME/Gorvalix/HighScores" ] || fail "no high-score file was made"
 [ "$(stat -c %s "$XDG_CONFIG_HOME/Gorvalix/HighScores")" -eq 128 ] || fail "the high-score file is not 128 bytes"
 e2e_press "$win" Escape

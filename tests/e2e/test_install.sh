@@ -48,8 +48,11 @@ win=$(e2e_wait_window '^Gorvalix' 60) || fail "no game window"
 e2e_play_to_title "$win"
 kill -0 "$E2E_GAME_PID" 2>/dev/null || fail "the game ended before the title"
 [ -z "$(e2e_find_message_box Gorvalix)" ] || fail "an alert is up: $(cat "$E2E_DIR/stdout")"
-e2e_screenshot "$win" "$E2E_DIR/title.png"
-[ "$(e2e_mean_brightness "$E2E_DIR/title.png")" -gt 20 ] || fail "the title screen is black"
+title_shown() {
+  e2e_screenshot "$win" "$E2E_DIR/title.png"
+  [ "$(e2e_mean_brightness "$E2E_DIR/title.png")" -gt 20 ]
+}
+e2e_until 15 title_shown || fail "the title screen is black"
 kill -TERM "$E2E_GAME_PID"
 e2e_wait_exit 10 || fail "the game did not quit on SIGTERM"
 

@@ -47,17 +47,26 @@ alive; no_box
 
 log "the first menu item starts a game"
 e2e_press "$win" space
-# Loading, the fade-in and 2.5 s of beaming in, then the fall to the ground.
-sleep 8
+# Loading, the fade-in and 2.5 s of beaming in, then the fall to the ground: the debug
+# title shows a position once the play area runs, and it stays put while the player
+# stands.
+sleep 6
+settled() {
+  start=$(position)
+  [ -n "$start" ] && sleep 1 && [ "$(position)" = "$start" ]
+}
+e2e_until 30 settled || fail "the debug title shows no settled position: \"$(xdotool getwindowname "$win")\""
 alive; no_box
-start=$(position)
-[ -n "$start" ] || fail "the debug title shows no position: \"$(xdotool getwindowname "$win")\""
 log "standing at x z = $start"
 
 log "walking forward with the Up key held for two seconds"
+bright_play_area() {
+  e2e_screenshot "$win" "$SHOTS/play-area.png"
+  [ "$(e2e_mean_brightness "$SHOTS/play-area.png")" -gt 10 ]
+}
 xdotool keydown --window "$win" Up 2>/dev/null
 sleep 2
-e2e_screenshot "$win" "$SHOTS/play-area.png"
+e2e_until 10 bright_play_area || fail "the play area is black"
 xdotool keyup --window "$win" Up 2>/dev/null
 sleep 0.5
 alive; no_box
@@ -67,7 +76,6 @@ read -r x0 z0 <<<"$start"
 read -r x1 z1 <<<"$moved"
 dist=$(( (x1 - x0) * (x1 - x0) + (z1 - z0) * (z1 - z0) ))
 [ "$dist" -gt $((100 * 100)) ] || fail "the player moved only from ($x0, $z0) to ($x1, $z1)"
-[ "$(e2e_mean_brightness "$SHOTS/play-area.png")" -gt 10 ] || fail "the play area is black"
 
 log "a quit request ends the game with exit code 0"
 kill -TERM "$E2E_GAME_PID"

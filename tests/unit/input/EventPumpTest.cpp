@@ -142,6 +142,26 @@ TEST_F(EventPump, TextInputLastsOneFrameAndTheLastEventWins)
     EXPECT_STREQ(gTextInput, "");
 }
 
+TEST_F(EventPump, AKeyTappedBetweenTwoFramesIsSeenForOneFrame)
+{
+    // A pushed key event leaves SDL's live keyboard state untouched: exactly the case of
+    // a key pressed and released again before the frame reads the keyboard.
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    SDL_Event up = down;
+    up.type = SDL_KEYUP;
+    SDL_PushEvent(&down);
+    SDL_PushEvent(&up);
+
+    UpdateInput();
+    EXPECT_TRUE(GetNewKeyState(SDL_SCANCODE_SPACE));
+    EXPECT_TRUE(GetNewNeedState(kNeed_UIConfirm));
+    UpdateInput();
+    EXPECT_FALSE(GetKeyState(SDL_SCANCODE_SPACE)) << "the tap lasts one frame only";
+    EXPECT_FALSE(GetNeedState(kNeed_UIConfirm));
+}
+
 TEST_F(EventPump, WheelNotchesInEitherAxisSelectWeapons)
 {
     PushWheel(0, 1);
