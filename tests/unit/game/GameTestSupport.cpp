@@ -15,6 +15,7 @@
 #include "terrain/Terrain.h"
 #include "toolbox/Files.h"
 #include "toolbox/NoteTable.h"
+#include "toolbox/QuickDraw.h"
 #include "toolbox/SoundManager.h"
 #include "toolbox/cmixer.h"
 #include "writers/AIFFWriter.h"
@@ -161,10 +162,14 @@ void WriteDataFolder(const fs::path& data)
     std::vector<uint8_t> shadow(32 * 32 * 4, 0x80);
     TGAWriter::WriteTGAFile(data / "Images" / "Shadow.tga", 32, 32, shadow, {2, 32, true});
     WriteInfobarPictures(data);
-    std::vector<uint8_t> sprite(4 * 4 * 4, 0xFF);
-    for (int i = 0; i < 50; i++)
+    for (int i = 0; i < 50; i++) {
+        std::vector<uint8_t> sprite;
+        for (int p = 0; p < 4 * 4; p++)
+            sprite.insert(sprite.end(), {0xFF, uint8_t(SpriteColour(i) >> 16), uint8_t(SpriteColour(i) >> 8),
+                                         uint8_t(SpriteColour(i))});
         TGAWriter::WriteTGAFile(data / "sprites" / ("Infobar" + std::to_string(1000 + i) + ".tga"), 4, 4, sprite,
                                 {2, 32, true});
+    }
     // Tile 0 is grass, tile 1 hot ground.
     TerrainWriter::WriteTileset({TileOfColour(TerrainWriter::Texel(60, 160, 60)),
                                  TileOfColour(TerrainWriter::Texel(200, 40, 0))},
@@ -182,6 +187,16 @@ const fs::path& DataFolder()
         return d;
     }();
     return data;
+}
+
+int InfobarFrameAt(int x, int y)
+{
+    const GrafPtr screen = gCoverWindow ? gCoverWindow : GetScreenPort();
+    const uint32_t shown = screen->pixels.GetPixel(x + 1, y + 1);
+    for (int f = 0; f < 50; f++)
+        if (shown == SpriteColour(f))
+            return f;
+    return -1;
 }
 
 int KeyFor(int need)

@@ -68,8 +68,11 @@ TEST_F(InfobarInGame, FramePictureHUDObjectsAndGaugesAreUpAfterTheFirstFrame)
     const GrafPtr screen = gCoverWindow ? gCoverWindow : GetScreenPort();
     EXPECT_EQ(screen->pixels.GetPixel(5, 5), 0xFF000000u | kInfobarFrameColour);
     EXPECT_EQ(screen->pixels.GetPixel(630, 475), 0xFF000000u | kInfobarFrameColour);
-    // The fixture's sprites are white 4 x 4 squares: the lives digit is there.
-    EXPECT_EQ(screen->pixels.GetPixel(45, 453), 0xFFFFFFFFu);
+    // The gauges are drawn: two lives, a full clock, an empty fuel gauge.
+    EXPECT_EQ(InfobarFrameAt(44, 452), 5 + 2);
+    EXPECT_EQ(InfobarFrameAt(31, 52), 5 + 9);
+    EXPECT_EQ(InfobarFrameAt(69, 52), 5 + int(gTimeShownOnInfobar) % 60 % 10);
+    EXPECT_EQ(InfobarFrameAt(38, 274), 44);
     EXPECT_EQ(gInfobarDirty, 0);
     ASSERT_NE(gCompassObject, nullptr);
     ASSERT_NE(gGPSObject, nullptr);
