@@ -48,8 +48,9 @@ crop() {
 # Pixels that differ (beyond a 10% fuzz) between two equal-sized images.
 differing() { compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1; }
 
-# The frame picture as the window shows it.
-convert "$(find "$PACK" -ipath "$PACK/images/Infobar.tga")" -resize 853x640\! "$E2E_DIR/frame.png"
+# The frame picture as the window shows it (ffmpeg honours the TGA's row order).
+ffmpeg -v error -y -i "$(find "$PACK" -ipath "$PACK/images/Infobar.tga")" -vf scale=853:640:flags=bilinear \
+  "$E2E_DIR/frame.png" || fail "ffmpeg could not read the infobar picture"
 crop "$E2E_DIR/frame.png" 0 0 118 40 "$E2E_DIR/frame-corner.png"
 crop "$E2E_DIR/frame.png" 0 380 100 40 "$E2E_DIR/frame-low.png"
 
