@@ -19,6 +19,19 @@ namespace {
 constexpr TQ3Point3D kCompassCoord = {0.0f, -7.0f, -15.0f};
 constexpr float kCompassScale = 2.0f;
 
+struct InfobarElement {
+    uint16_t dirtyBit;
+    void (*draw)();
+};
+
+// In drawing order.
+constexpr InfobarElement kInfobarElements[] = {
+    {INFOBAR_DIRTY_WEAPON, DrawInfobarWeapon}, {INFOBAR_DIRTY_SCORE, DrawInfobarScore},
+    {INFOBAR_DIRTY_FUEL, DrawInfobarFuel},     {INFOBAR_DIRTY_TIMER, DrawInfobarTime},
+    {INFOBAR_DIRTY_HEALTH, DrawInfobarHealth}, {INFOBAR_DIRTY_EGGS, DrawInfobarEggs},
+    {INFOBAR_DIRTY_LIVES, DrawInfobarLives},
+};
+
 // The frame picture goes into the current (screen) port at its own frame.
 void DrawInfobarFrame()
 {
@@ -63,21 +76,9 @@ void InitInfobar()
 
 void UpdateInfobar()
 {
-    const uint16_t dirty = gInfobarDirty;
-    if (dirty & INFOBAR_DIRTY_WEAPON)
-        DrawInfobarWeapon();
-    if (dirty & INFOBAR_DIRTY_SCORE)
-        DrawInfobarScore();
-    if (dirty & INFOBAR_DIRTY_FUEL)
-        DrawInfobarFuel();
-    if (dirty & INFOBAR_DIRTY_TIMER)
-        DrawInfobarTime();
-    if (dirty & INFOBAR_DIRTY_HEALTH)
-        DrawInfobarHealth();
-    if (dirty & INFOBAR_DIRTY_EGGS)
-        DrawInfobarEggs();
-    if (dirty & INFOBAR_DIRTY_LIVES)
-        DrawInfobarLives();
+    for (const InfobarElement& element : kInfobarElements)
+        if (gInfobarDirty & element.dirtyBit)
+            element.draw();
     gInfobarDirty = 0;
 }
 

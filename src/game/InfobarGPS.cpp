@@ -34,6 +34,23 @@ constexpr int kCentre = 31;
 
 GLuint gGPSTextureName = 0;
 
+// Makes a port current for the life of the object, then puts the previous one back.
+class DrawingInto {
+public:
+    explicit DrawingInto(GWorldPtr port)
+    {
+        GetGWorld(&savedPort, &savedDevice);
+        SetGWorld(port, nullptr);
+    }
+    ~DrawingInto() { SetGWorld(savedPort, savedDevice); }
+    DrawingInto(const DrawingInto&) = delete;
+    DrawingInto& operator=(const DrawingInto&) = delete;
+
+private:
+    CGrafPtr savedPort = nullptr;
+    GDHandle savedDevice = nullptr;
+};
+
 TQ3TriMeshData* MakeGPSQuad()
 {
     TQ3TriMeshData* mesh = Q3TriMeshData_New(2, 4, kQ3TriMeshDataFeatureVertexUVs);
@@ -66,13 +83,67 @@ void LoadGPSMapPicture()
     myErr = NewGWorld(&gGPSMapWorld, 16, &frame, 0);
     GAME_ASSERT(!myErr);
 
-    CGrafPtr savedPort = nullptr;
-    GDHandle savedDevice = nullptr;
-    GetGWorld(&savedPort, &savedDevice);
-    SetGWorld(gGPSMapWorld, nullptr);
-    DrawPicture(pict, &frame);
-    SetGWorld(savedPort, savedDevice);
+    {
+        DrawingInto mapPort(gGPSMapWorld);
+        DrawPicture(pict, &frame);
+    }
     DisposePicture(pict);
+}
+
+struct Cuts {
+    int16_t low, high;
+};
+
+// Raises a negative source start to 0 and lowers a source end beyond the map to its
+// edge, moving the destination span by the same amounts.
+Cuts ClipSpan(int16_t& srcLow, int16_t& srcHigh, int16_t& dstLow, int16_t& dstHigh, int16_t mapEnd)
+{
+    Cuts cuts{0, 0};
+    if (srcLow < 0) {
+        cuts.low = int16_t(-srcLow);
+        srcLow = 0;
+        dstLow = int16_t(dstLow + cuts.low);
+    }
+    if (srcHigh > mapEnd) {
+        cuts.high = int16_t(srcHigh - mapEnd);
+        srcHigh = mapEnd;
+        dstHigh = int16_t(dstHigh - cuts.high);
+    }
+    return cuts;
+}
+
+// In the square, the strips the map did not cover go black; then the player's cross
+// and a mark at the top edge (which is ahead once turned) are drawn over it.
+void EraseCutsAndDrawCross(Cuts across, Cuts down)
+{
+    DrawingInto squarePort(gGPSWorld);
+
+    BackColor(blackColor);
+    Rect strip;
+    if (across.low > 0) {
+        SetRect(&strip, 1, 1, int16_t(1 + across.low), kGPSSize - 1);
+        EraseRect(&strip);
+    }
+    if (across.high > 0) {
+        SetRect(&strip, int16_t(kGPSSize - 1 - across.high), 1, kGPSSize - 1, kGPSSize - 1);
+        EraseRect(&strip);
+    }
+    if (down.low > 0) {
+        SetRect(&strip, 1, 1, kGPSSize - 1, int16_t(1 + down.low));
+        EraseRect(&strip);
+    }
+    if (down.high > 0) {
+        SetRect(&strip, 1, int16_t(kGPSSize - 1 - down.high), kGPSSize - 1, kGPSSize - 1);
+        EraseRect(&strip);
+    }
+
+    ForeColor(yellowColor);
+    MoveTo(kCentre, 0);
+    LineTo(kCentre, kSpan);
+    MoveTo(0, kCentre);
+    LineTo(kSpan, kCentre);
+    MoveTo(kCentre - 3, 0);
+    LineTo(kCentre + 3, 0);
 }
 
 // Redraws the square around the player's map pixel and uploads it.
@@ -87,63 +158,12 @@ void DrawGPSSquare(float playerX, float playerZ)
 
     // Parts of the square beyond the map are cut from both rectangles, and later erased.
     const Rect& map = gGPSMapWorld->portRect;
-    int16_t cutLeft = 0, cutRight = 0, cutTop = 0, cutBottom = 0;
-    if (src.left < 0) {
-        cutLeft = int16_t(-src.left);
-        src.left = 0;
-        dst.left = int16_t(dst.left + cutLeft);
-    }
-    if (src.right > map.right) {
-        cutRight = int16_t(src.right - map.right);
-        src.right = map.right;
-        dst.right = int16_t(dst.right - cutRight);
-    }
-    if (src.top < 0) {
-        cutTop = int16_t(-src.top);
-        src.top = 0;
-        dst.top = int16_t(dst.top + cutTop);
-    }
-    if (src.bottom > map.bottom) {
-        cutBottom = int16_t(src.bottom - map.bottom);
-        src.bottom = map.bottom;
-        dst.bottom = int16_t(dst.bottom - cutBottom);
-    }
+    const Cuts across = ClipSpan(src.left, src.right, dst.left, dst.right, map.right);
+    const Cuts down = ClipSpan(src.top, src.bottom, dst.top, dst.bottom, map.bottom);
 
     DumpGWorldToGWorld(gGPSMapWorld, gGPSWorld, &src, &dst);
 
-    CGrafPtr savedPort = nullptr;
-    GDHandle savedDevice = nullptr;
-    GetGWorld(&savedPort, &savedDevice);
-    SetGWorld(gGPSWorld, nullptr);
-
-    BackColor(blackColor);
-    Rect strip;
-    if (cutLeft > 0) {
-        SetRect(&strip, 1, 1, int16_t(1 + cutLeft), kGPSSize - 1);
-        EraseRect(&strip);
-    }
-    if (cutRight > 0) {
-        SetRect(&strip, int16_t(kGPSSize - 1 - cutRight), 1, kGPSSize - 1, kGPSSize - 1);
-        EraseRect(&strip);
-    }
-    if (cutTop > 0) {
-        SetRect(&strip, 1, 1, kGPSSize - 1, int16_t(1 + cutTop));
-        EraseRect(&strip);
-    }
-    if (cutBottom > 0) {
-        SetRect(&strip, 1, int16_t(kGPSSize - 1 - cutBottom), kGPSSize - 1, kGPSSize - 1);
-        EraseRect(&strip);
-    }
-
-    // The player's cross and a mark at the top edge (which is ahead once turned).
-    ForeColor(yellowColor);
-    MoveTo(kCentre, 0);
-    LineTo(kCentre, kSpan);
-    MoveTo(0, kCentre);
-    LineTo(kSpan, kCentre);
-    MoveTo(kCentre - 3, 0);
-    LineTo(kCentre + 3, 0);
-    SetGWorld(savedPort, savedDevice);
+    EraseCutsAndDrawCross(across, down);
 
     Render_BindTexture(gGPSTextureName);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kGPSSize, kGPSSize, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8,
@@ -179,13 +199,11 @@ void InitGPSMap()
     OSErr myErr = NewGWorld(&gGPSWorld, 16, &square, 0);
     GAME_ASSERT(!myErr);
 
-    CGrafPtr savedPort = nullptr;
-    GDHandle savedDevice = nullptr;
-    GetGWorld(&savedPort, &savedDevice);
-    SetGWorld(gGPSWorld, nullptr);
-    ForeColor(blackColor);
-    FrameRect(&square);
-    SetGWorld(savedPort, savedDevice);
+    {
+        DrawingInto squarePort(gGPSWorld);
+        ForeColor(blackColor);
+        FrameRect(&square);
+    }
 
     gGPSTextureName = Render_LoadTexture(GL_RGB, kGPSSize, kGPSSize, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8,
                                          gGPSWorld->pixels.data.data(),

@@ -11,14 +11,8 @@ SHOTS="$(dirname "$GAME")/e2e-screens"
 PACK="$(dirname "$GAME")/Data"
 DOCS="$(dirname "$0")/../../docs/screens"
 
-missing=""
-for f in terrain/level1.ter images/Infobar.tga images/Map.tga models/Infobar_Models.3dmf movies/Lose.mov; do
-  [ -n "$(find "$PACK" -ipath "$PACK/$f" 2>/dev/null | head -n 1)" ] || missing="$missing $f"
-done
-if [ -n "$missing" ]; then
-  echo "[e2e] SKIPPED: the generated pack lacks:$missing" >&2
-  exit 77
-fi
+e2e_need_pack_files "$GAME" terrain/level1.ter images/Infobar.tga images/Map.tga models/Infobar_Models.3dmf \
+  movies/Lose.mov
 
 e2e_setup
 mkdir -p "$SHOTS"
