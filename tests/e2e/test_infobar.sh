@@ -121,18 +121,21 @@ e2e_press "$win" Down
 sleep 0.5
 e2e_press "$win" Return
 e2e_until 15 infobar_gone || fail "the game did not end after QUIT"
-# The movie plays without a screen loop: the debug title stands still.
+# The lost-game movie plays without a screen loop, so the debug title stands still; it
+# is never as dark as the high-score table, and the title screen is brighter again.
 e2e_until 10 title_still || fail "no movie after the game"
-shot movie >/dev/null
+movie_shown() { [ "$(e2e_mean_brightness "$(shot movie)")" -gt 25 ]; }
+e2e_until 10 movie_shown || fail "the movie is black"
 alive; no_box
-# Then the high-score table's loop runs and updates the title again.
-e2e_until 30 title_moving || fail "no high-score screen after the movie"
-shot highscores >/dev/null
+scores_shown() { [ "$(e2e_mean_brightness "$(shot highscores)")" -lt 10 ] && title_moving; }
+e2e_until 30 scores_shown || fail "no high-score screen after the movie"
 alive; no_box
 
 log "Escape leaves the high scores for the title screen; the game quits from the menu"
 e2e_press "$win" Escape
-sleep 2
+title_shown() { [ "$(e2e_mean_brightness "$(shot title)")" -gt 40 ]; }
+e2e_until 30 title_shown || fail "the title screen did not come back after the game"
+sleep 1
 e2e_quit_from_menu "$win"
 [ "$E2E_EXIT" -eq 0 ] || fail "exit code $E2E_EXIT after quitting"
 
