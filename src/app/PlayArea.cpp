@@ -12,7 +12,7 @@
 #include "game/Items.h"
 #include "game/Portals.h"
 #include "game/GameState.h"
-#include "game/Infobar.h"
+#include "frontend/Infobar.h"
 #include "game/Player.h"
 #include "game/Score.h"
 #include "game/Weapons.h"

@@ -4,7 +4,7 @@
 
 #include "app/Shell.h"
 #include "game/GameState.h"
-#include "game/Infobar.h"
+#include "frontend/Infobar.h"
 #include "game/Score.h"
 #include "game/Weapons.h"
 #include "images/Sprites.h"

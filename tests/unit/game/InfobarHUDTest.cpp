@@ -6,7 +6,7 @@
 #include "app/PlayArea.h"
 #include "app/Shell.h"
 #include "game/GameState.h"
-#include "game/Infobar.h"
+#include "frontend/Infobar.h"
 #include "game/PlayerPosition.h"
 #include "game/Portals.h"
 #include "objects/Objects.h"

@@ -6,7 +6,7 @@
 #include "app/FrameClock.h"
 #include "app/PlayArea.h"
 #include "game/GameState.h"
-#include "game/Infobar.h"
+#include "frontend/Infobar.h"
 #include "objects/Objects.h"
 
 #include <cstring>

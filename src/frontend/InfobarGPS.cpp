@@ -1,6 +1,6 @@
 // The GPS map: a translucent square in camera space showing the island's map around
 // the player, turned with the player, redrawn when the player enters a new cell.
-#include "game/Infobar.h"
+#include "frontend/Infobar.h"
 
 #include "app/Alerts.h"
 #include "app/Shell.h"

@@ -1,5 +1,5 @@
 // The pause menu: RESUME and QUIT signs bobbing in front of the frozen scene.
-#include "game/Infobar.h"
+#include "frontend/Infobar.h"
 
 #include "app/FrameClock.h"
 #include "app/PlayArea.h"

@@ -1,6 +1,6 @@
 // The infobar gauges: sprite frames of the "Infobar" group drawn into the screen port
 // (which marks them damaged for the backdrop upload), and the health bar painted.
-#include "game/Infobar.h"
+#include "frontend/Infobar.h"
 
 #include "game/GameState.h"
 #include "game/Score.h"

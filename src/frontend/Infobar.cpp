@@ -1,6 +1,6 @@
 // InitInfobar, UpdateInfobar and their disposal; the camera-space placement shared by
 // the compass, the GPS map and the pause menu.
-#include "game/Infobar.h"
+#include "frontend/Infobar.h"
 
 #include "app/Alerts.h"
 #include "app/MathUtils.h"

@@ -1,5 +1,5 @@
 // The compass needle: points from the player toward the nearest time portal.
-#include "game/Infobar.h"
+#include "frontend/Infobar.h"
 
 #include "app/MathUtils.h"
 #include "game/Player.h"
