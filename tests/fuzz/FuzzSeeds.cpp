@@ -5,10 +5,13 @@
 
 #include "writers/AIFFWriter.h"
 #include "writers/AudioEncoders.h"
+#include "writers/CinepakEncoder.h"
 #include "writers/ContentMesh.h"
+#include "writers/QuickTimeWriter.h"
 #include "writers/ResourceForkWriter.h"
 #include "writers/SkeletonWriter.h"
 #include "writers/TGAWriter.h"
+#include "writers/TerrainWriter.h"
 #include "writers/ThreeDMFWriter.h"
 
 #include "frontend/HighScoresTable.h"
@@ -18,6 +21,7 @@
 #include "toolbox/SoundFormats.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -309,6 +313,114 @@ void WritePathSeeds()
         Put("paths", "path" + std::to_string(n++) + ".txt", std::string(path));
 }
 
+// --- Terrain files and tilesets ---
+
+void WriteTerrainSeeds()
+{
+    // Ten tiles square (two supertiles), a start point and one item of each kind of
+    // column; height maps used plain and flipped, tiles turned, walls on the path layer.
+    TerrainWriter::Terrain t = TerrainWriter::Terrain::Blank(10, 10);
+    t.heightMaps.resize(3);
+    for (int i = 0; i < TerrainWriter::kHeightMapSize * TerrainWriter::kHeightMapSize; i++) {
+        t.heightMaps[1][size_t(i)] = uint8_t(i % 97);
+        t.heightMaps[2][size_t(i)] = uint8_t(127 - i % 31);
+    }
+    for (int row = 0; row < 10; row++)
+        for (int col = 0; col < 10; col++) {
+            t.TextureAt(row, col) = uint16_t((row + col) % 3 | (col % 4) << 12);
+            t.HeightMapAt(row, col) = uint16_t((row * col) % 3 | (row % 2) << 14 | (col % 2) << 15);
+            t.PathAt(row, col) = row == 0 || col == 0 ? 9 : uint16_t(row == 5 ? 41 : 0);
+        }
+    t.attributes = {TerrainWriter::TileAttribute{}, {0x10, 1, 2, 3, 0}, {0xa0, -1, -2, 0, 0}};
+    TerrainWriter::Item start;
+    start.x = start.z = 100;
+    start.parm = {2, 0, 0, 0};
+    start.flags = 1;
+    TerrainWriter::Item egg = start;
+    egg.x = 250;
+    egg.type = 5;
+    egg.parm = {1, 2, 0, 0};
+    t.items = {start, egg};
+    Put("terrain", "small.ter", TerrainWriter::TerrainBytes(t));
+    t.extraAttributeBytes = 2;
+    t.items.clear();
+    Put("terrain", "no-items-odd-attributes.ter", TerrainWriter::TerrainBytes(t));
+
+    std::vector<TerrainWriter::TileTexture> tiles(3);
+    for (size_t i = 0; i < tiles[0].size(); i++) {
+        tiles[0][i] = TerrainWriter::Texel(int(i % 256), 90, 20);
+        tiles[1][i] = uint16_t(0x8000 | i);
+        tiles[2][i] = TerrainWriter::Texel(30, 30, int(i / 4 % 256));
+    }
+    Put("tileset", "three.trt", TerrainWriter::TilesetBytes(tiles));
+    tiles.resize(1);
+    Put("tileset", "one.trt", TerrainWriter::TilesetBytes(tiles));
+}
+
+// --- Movies and their Cinepak frames ---
+
+// A small moving picture: a gradient with a bright square that moves each frame.
+std::vector<uint8_t> MoviePicture(uint16_t width, uint16_t height, int frame)
+{
+    std::vector<uint8_t> rgb(size_t(width) * height * 3);
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            uint8_t* p = &rgb[(size_t(y) * width + size_t(x)) * 3];
+            const bool square = std::abs(x - 4 * frame - 4) < 4 && std::abs(y - 8) < 4;
+            p[0] = square ? 250 : uint8_t(x * 255 / width);
+            p[1] = square ? 240 : uint8_t(y * 255 / height);
+            p[2] = uint8_t(80 + 40 * frame);
+        }
+    return rgb;
+}
+
+std::vector<std::string> CinepakFrames(uint16_t width, uint16_t height, int count, uint32_t stripHeight)
+{
+    CinepakEncoder::Settings settings;
+    settings.stripHeight = stripHeight;
+    settings.keyFrameInterval = 2;
+    CinepakEncoder::Encoder encoder(width, height, settings);
+    std::vector<std::string> frames;
+    for (int i = 0; i < count; i++)
+        frames.push_back(encoder.EncodeFrame(MoviePicture(width, height, i).data()));
+    return frames;
+}
+
+void WriteMovieSeeds()
+{
+    QuickTimeWriter::Movie movie;
+    movie.video.width = 24;
+    movie.video.height = 16;
+    movie.video.frames = CinepakFrames(24, 16, 3, 8);
+    movie.video.keyFrames = {true, false, true};
+    for (int i = 0; i < 2205; i++)
+        movie.sound.samples.push_back(int16_t(8000 * std::sin(i * 0.05)));
+    movie.sound.sampleRate = 11025;
+    Put("movie", "twos.mov", QuickTimeWriter::WriteMovie(movie));
+
+    QuickTimeWriter::Layout layout;
+    layout.soundFirst = true;
+    layout.videoFramesPerChunk = 2;
+    layout.trailingAtom = QuickTimeWriter::MakeAtom(FOUR_CC("free"), "pad");
+    movie.sound.format = FOUR_CC("sowt");
+    movie.sound.channels = 2;
+    movie.sound.samples.resize(2200);
+    Put("movie", "sowt-stereo-sound-first.mov", QuickTimeWriter::WriteMovie(movie, layout));
+
+    movie.sound.format = FOUR_CC("ima4");
+    movie.sound.channels = 1;
+    Put("movie", "ima4.mov", QuickTimeWriter::WriteMovie(movie));
+
+    // Cinepak frames as the cinepak target reads them: size, then length-prefixed frames.
+    for (uint32_t stripHeight : {8u, 48u}) {
+        const uint16_t width = 40, height = 20;
+        std::string input = BigEndian16(width - 1) + BigEndian16(height - 1);
+        for (const std::string& frame : CinepakFrames(width, height, 3, stripHeight))
+            input += BigEndian16(uint16_t(frame.size())) + frame;
+        Put("cinepak", "frames-strips-of-" + std::to_string(stripHeight) + ".bin", input);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -326,5 +438,7 @@ int main(int argc, char** argv)
     WriteTGASeeds();
     WritePrefsSeeds();
     WritePathSeeds();
+    WriteTerrainSeeds();
+    WriteMovieSeeds();
     return 0;
 }

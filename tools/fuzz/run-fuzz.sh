@@ -84,11 +84,14 @@ for target in "${targets[@]}"; do
   regressions=()
   [ -d "tests/fuzz/regressions/$target" ] && regressions=("tests/fuzz/regressions/$target")
   log="$work/$target.log"
+  # A terrain file always carries its 300 height maps (300 KB); other inputs stay small.
+  max_len=65536
+  [ "$target" = terrain ] && max_len=400000
   start=$SECONDS
   # stdout is closed: a refused file's alert text would drown the fuzzer's report.
   # Memory and time limits make an unbounded allocation or a hang a finding.
   if "${nice_cmd[@]}" "$binary" "${limit[@]}" -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 \
-       -max_len=65536 -detect_leaks=$leaks -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" \
+       -max_len=$max_len -detect_leaks=$leaks -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" \
        "$corpus" "$seeds/$target" "${regressions[@]}" >"$log" 2>&1; then
     result=ok
   else

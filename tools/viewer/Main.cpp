@@ -4,8 +4,9 @@
 //   gorvalix_viewer models <Data folder> <file.3dmf> <out.png>
 //   gorvalix_viewer creature <Data folder> <skeleton type 0..5> <out.png>
 //   gorvalix_viewer test-creature <Data folder> <skeleton type 0..5>
+//   gorvalix_viewer island <Data folder> <out folder>
 //
-// The first two need an X display (the screenshot script starts a private Xvfb).
+// All but test-creature need an X display (the screenshot script starts a private Xvfb).
 // The third writes a small stand-in creature for trying the creature sheet.
 #include "Session.h"
 #include "Sheets.h"
@@ -28,7 +29,8 @@ int Usage()
     std::fprintf(stderr,
                  "usage: gorvalix_viewer models <Data folder> <file.3dmf> <out.png>\n"
                  "       gorvalix_viewer creature <Data folder> <skeleton type 0..5> <out.png>\n"
-                 "       gorvalix_viewer test-creature <Data folder> <skeleton type 0..5>\n");
+                 "       gorvalix_viewer test-creature <Data folder> <skeleton type 0..5>\n"
+                 "       gorvalix_viewer island <Data folder> <out folder>\n");
     return 2;
 }
 
@@ -86,6 +88,12 @@ int main(int argc, char** argv)
                 return Usage();
             Viewer::StartSession(dataFolder, Viewer::kCreatureSheetWidth, Viewer::kCreatureSheetHeight);
             Viewer::DrawCreatureSheet(type, fs::absolute(argv[4]));
+            Viewer::StopSession();
+            return 0;
+        }
+        if (mode == "island" && argc == 4) {
+            Viewer::StartSession(dataFolder, Viewer::kIslandViewWidth, Viewer::kIslandViewHeight);
+            Viewer::DrawIslandViews(fs::absolute(argv[3]));
             Viewer::StopSession();
             return 0;
         }

@@ -16,4 +16,11 @@ inline constexpr int kCreatureSheetWidth = 1200;
 inline constexpr int kCreatureSheetHeight = 480;
 void DrawCreatureSheet(int skeletonType, const std::filesystem::path& outFile);
 
+// The island through the play area's camera at six places (the start, the lava field,
+// a pond, a nest, a portal, a pack of enemies): <out folder>/island-<place>.png, each
+// the 3D pane of a window of this size.
+inline constexpr int kIslandViewWidth = 1280;
+inline constexpr int kIslandViewHeight = 960;
+void DrawIslandViews(const std::filesystem::path& outFolder);
+
 }  // namespace Viewer

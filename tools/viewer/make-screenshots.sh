@@ -1,19 +1,21 @@
 #!/bin/bash
 # Renders every model file of <build>/Data/Models and every creature present in
 # <build>/Data/Skeletons with gorvalix_viewer on a private Xvfb, and writes
-# <out folder>/<name>.png (default: docs/art of the repository). Images above
-# 300 KB are reduced to a 256-colour palette.
+# <out folder>/<name>.png (default: docs/art of the repository), and the island
+# through the play-area camera as <screens folder>/island-<place>.png (default:
+# docs/screens). Images above 300 KB are reduced to a 256-colour palette.
 #
-#   tools/viewer/make-screenshots.sh <build dir> [out folder]
+#   tools/viewer/make-screenshots.sh <build dir> [out folder] [screens folder]
 set -euo pipefail
 
-if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-  echo "usage: $0 <build dir> [out folder]" >&2
+if [ $# -lt 1 ] || [ $# -gt 3 ]; then
+  echo "usage: $0 <build dir> [out folder] [screens folder]" >&2
   exit 2
 fi
 BUILD=$(cd "$1" && pwd)
 REPO=$(cd "$(dirname "$0")/../.." && pwd)
 OUT=${2:-$REPO/docs/art}
+SCREENS=${3:-$REPO/docs/screens}
 VIEWER=$BUILD/tools/gorvalix_viewer
 DATA=$BUILD/Data
 MAX_BYTES=300000
@@ -21,7 +23,7 @@ MAX_BYTES=300000
 [ -x "$VIEWER" ] || { echo "no viewer at $VIEWER (build the gorvalix_viewer target)" >&2; exit 1; }
 [ -d "$DATA" ] || { echo "no data folder at $DATA" >&2; exit 1; }
 command -v convert >/dev/null || { echo "ImageMagick's convert is needed" >&2; exit 1; }
-mkdir -p "$OUT"
+mkdir -p "$OUT" "$SCREENS"
 
 WORK=$(mktemp -d /tmp/gorvalix-shots-XXXXXX)
 XVFB_PID=""
@@ -81,5 +83,15 @@ for type in "${!creatures[@]}"; do
     failures=$((failures + 1))
   fi
 done
+
+mkdir -p "$WORK/island"
+if "$VIEWER" island "$DATA" "$WORK/island"; then
+  for view in "$WORK"/island/island-*.png; do
+    save "$view" "$SCREENS/$(basename "$view")"
+  done
+else
+  echo "FAILED: island views" >&2
+  failures=$((failures + 1))
+fi
 
 [ "$failures" -eq 0 ] || { echo "$failures screenshot(s) failed" >&2; exit 1; }

@@ -1,0 +1,37 @@
+// QuickTime movies: the container read from the file's fork as the movie player reads
+// it, then every frame through the Cinepak decoder and the decoded sound read through.
+#include "FuzzSupport.h"
+
+#include "toolbox/Cinepak.h"
+#include "toolbox/Files.h"
+#include "toolbox/QuickTime.h"
+
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Fuzz::Setup();
+    const FSSpec spec = Fuzz::WriteDataFile("Fuzz.mov", data, size);
+
+    int16_t refNum = -1;
+    if (FSpOpenDF(&spec, fsRdPerm, &refNum) != noErr)
+        __builtin_trap();
+    Fuzz::Guarded([&] {
+        std::unique_ptr<Movie> movie;
+        try {
+            movie = ReadMovie(Mirel::Files::GetForkStream(refNum));
+        } catch (...) {
+            FSClose(refNum);
+            refNum = -1;
+            throw;
+        }
+        FSClose(refNum);
+        refNum = -1;
+        if (movie->width <= 0 || movie->height <= 0)
+            return;
+        CinepakDecoder decoder(uint32_t(movie->width), uint32_t(movie->height));
+        for (; !movie->frames.empty(); movie->frames.pop())
+            decoder.DecodeFrame(movie->frames.front().data(), movie->frames.front().size());
+    });
+    return 0;
+}
