@@ -130,6 +130,8 @@ void WriteData(const fs::path& data)
     }
     std::vector<uint8_t> pixels(32 * 32 * 4, 0x80);
     TGAWriter::WriteTGAFile(data / "Images" / "Shadow.tga", 32, 32, pixels, {2, 32, true});
+    for (const char* picture : {"Infobar.tga", "Map.tga"})
+        TGAWriter::WriteTGAFile(data / "Images" / picture, 32, 32, pixels, {2, 32, true});
     for (int i = 0; i < 50; i++)
         TGAWriter::WriteTGAFile(data / "sprites" / ("Infobar" + std::to_string(1000 + i) + ".tga"), 4, 4,
                                 std::vector<uint8_t>(4 * 4 * 4, 0xFF), {2, 32, true});

@@ -13,6 +13,7 @@
 #include "game/Items.h"
 #include "game/Portals.h"
 #include "game/GameState.h"
+#include "frontend/Infobar.h"
 #include "game/Player.h"
 #include "game/Score.h"
 #include "game/Weapons.h"
@@ -98,6 +99,7 @@ void InitPlayArea()
     QD3D_InitShards();
     InitWeapons();
     InitGameState();
+    InitInfobar();
     InitTriggers();
     InitPlayer();
     InitEnemyManager();
@@ -122,11 +124,14 @@ bool PlayAreaFrame(float& deathTimer)
     QD3D_MoveShards();
     UpdateTimer();
     DoMyTerrainUpdate();
-    if (gPlayAreaDraws)
+    if (gPlayAreaDraws) {
+        UpdateInfobar();
         QD3D_DrawScene(gGameViewInfoPtr, DrawTerrain);
+    }
     CalcFramesPerSecond();
 
-    // The pause menu comes with the infobar.
+    if (GetNewNeedState(kNeed_UIPause))
+        DoPauseMenu();
     DoDebugKeys();
 
     if (gGameOver)
@@ -148,6 +153,7 @@ void CleanupPlayArea()
     if (gPlayAreaDraws)
         Render_FadeOutScene();
     DeleteAllObjects();
+    DisposeInfobar();
     FreeAllSkeletonTypes(-1);
     DisposeTerrain();
     DisposeSpriteGroup(0);

@@ -138,6 +138,21 @@ e2e_wait_message_box() {
   return 1
 }
 
+# Exits 77 (skipped) when the pack generated beside the game binary $1 lacks any of
+# the files $2... (paths below Data, in any letter case).
+e2e_need_pack_files() {
+  local pack missing="" f
+  pack="$(dirname "$(realpath "$1")")/Data"
+  shift
+  for f in "$@"; do
+    [ -n "$(find "$pack" -ipath "$pack/$f" 2>/dev/null | head -n 1)" ] || missing="$missing $f"
+  done
+  if [ -n "$missing" ]; then
+    echo "[e2e] SKIPPED: the generated pack lacks:$missing" >&2
+    exit 77
+  fi
+}
+
 # Copies the content pack the build generated beside the game binary $1 into the
 # work folder.
 e2e_generated_data() {

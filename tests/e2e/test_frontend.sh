@@ -128,14 +128,53 @@ alive; no_box
 e2e_press "$win" Escape
 sleep 1.5
 
-# A game no longer ends by Back: the round through the play area, the movie and the
-# high scores is driven once the pause menu's Quit exists (test_play.sh plays one).
-log "quit from the carousel: exit code 0"
-# Back on item 4: Left -> item 3.
-e2e_press "$win" Left
+log "a game round: the play area, QUIT in the pause menu, the movie and the high scores, then the title"
+# The frame picture as the window shows it (ffmpeg honours the TGA's row order); its
+# top-left corner is on screen while a game runs.
+ffmpeg -v error -y -i "$(find "$E2E_DIR/work/Data" -ipath "*/images/Infobar.tga")" -vf scale=853:640:flags=bilinear \
+  "$E2E_DIR/frame.png" || fail "ffmpeg could not read the infobar picture"
+convert "$E2E_DIR/frame.png" -crop "$(port 118)x$(port 40)+0+0" +repage "$E2E_DIR/frame-corner.png"
+infobar_corner_differs() {
+  convert "$1" -crop "$(port 118)x$(port 40)+0+0" +repage "$E2E_DIR/corner.png"
+  compare -metric AE -fuzz 10% "$E2E_DIR/corner.png" "$E2E_DIR/frame-corner.png" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1
+}
+in_game() { [ "$(infobar_corner_differs "$(shot play-area)")" -lt 300 ]; }
+# The pause signs cover the middle of the pane.
+signs_shown() {
+  convert "$(shot paused)" -crop 320x320+347+107 +repage "$E2E_DIR/pane-paused.png"
+  convert "$SHOTS/play-area.png" -crop 320x320+347+107 +repage "$E2E_DIR/pane-playing.png"
+  [ "$(compare -metric AE -fuzz 10% "$E2E_DIR/pane-paused.png" "$E2E_DIR/pane-playing.png" null: 2>&1 |
+       cut -d' ' -f1 | cut -d. -f1)" -gt 1500 ]
+}
+# The lost-game movie is never as dark as the high-score table, the title is brighter.
+movie_shown() {
+  local png; png=$(shot movie)
+  [ "$(infobar_corner_differs "$png")" -gt 2000 ] && [ "$(e2e_mean_brightness "$png")" -gt 25 ]
+}
+scores_shown() { local png; png=$(shot after-game-scores); [ "$(e2e_mean_brightness "$png")" -lt 10 ]; }
+# Item 4 -> Right -> item 0 starts a game.
+e2e_press "$win" Right
 sleep 0.8
 e2e_press "$win" space
-e2e_wait_exit 10 || fail "the game did not quit"
+e2e_until 40 in_game || fail "the game did not start"
+sleep 2
+e2e_until 10 in_game || fail "the game did not go on"
+e2e_press "$win" Escape
+e2e_until 10 signs_shown || fail "Escape did not pause the game"
+e2e_press "$win" Down
+sleep 0.5
+e2e_press "$win" Return
+e2e_until 20 movie_shown || fail "no movie after QUIT"
+e2e_until 30 scores_shown || fail "no high-score table after the movie"
+alive; no_box
+e2e_press "$win" Escape
+# Music is off now, so the intro ends at once and the title screen follows.
+e2e_until 20 bright_shot title-again 40 || fail "the title screen did not come back after the game"
+alive; no_box
+
+log "quit from the carousel: exit code 0"
+# The menu reopens on item 0, the one last chosen: Left, Left -> item 3.
+e2e_quit_from_menu "$win"
 [ "$E2E_EXIT" -eq 0 ] || fail "exit code $E2E_EXIT after quitting"
 
 log "passed"

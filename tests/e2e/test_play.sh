@@ -6,18 +6,11 @@
 source "$(dirname "$0")/lib.sh"
 GAME=$(realpath "$1")
 SHOTS="$(dirname "$GAME")/e2e-screens"
-PACK="$(dirname "$GAME")/Data"
 
 # The level's files; a pack without them cannot start a game (exit 77: skipped).
-missing=""
-for f in terrain/level1.trt terrain/level1.ter models/Global_Models.3dmf models/Level1_Models.3dmf \
-         models/Infobar_Models.3dmf Images/Shadow.tga sprites/Infobar1000.tga sprites/Infobar1049.tga; do
-  [ -n "$(find "$PACK" -ipath "$PACK/$f" 2>/dev/null | head -n 1)" ] || missing="$missing $f"
-done
-if [ -n "$missing" ]; then
-  echo "[e2e] SKIPPED: the generated pack lacks level files:$missing" >&2
-  exit 77
-fi
+e2e_need_pack_files "$GAME" terrain/level1.trt terrain/level1.ter models/Global_Models.3dmf \
+  models/Level1_Models.3dmf models/Infobar_Models.3dmf Images/Shadow.tga sprites/Infobar1000.tga \
+  sprites/Infobar1049.tga
 
 e2e_setup
 mkdir -p "$SHOTS"

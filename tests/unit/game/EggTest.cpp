@@ -145,7 +145,7 @@ TEST_F(Eggs, PickedUpCarriedIntoAPortalAndSavedWithItsPoints)
     ASSERT_GT(frames, 0) << "the carried egg never reached the portal";
     EXPECT_EQ(gEggsSaved[2], 1);
     EXPECT_EQ(gScore, uint32_t(POINTS_FIRST_EGG_OF_SPECIES));
-    EXPECT_TRUE(gInfobarDirty & INFOBAR_DIRTY_EGGS);
+    EXPECT_EQ(InfobarFrameAt(463 + 29 * 2, 415), 45 + 2);  // the infobar shows the species saved
     EXPECT_FALSE(gPlayerNode->StatusBits & STATUS_HOLDING);
     EXPECT_EQ(gPlayerNode->HeldObject, nullptr);
     EXPECT_EQ(egg->MoveCall, MoveSavedEgg);

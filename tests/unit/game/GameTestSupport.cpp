@@ -15,6 +15,7 @@
 #include "terrain/Terrain.h"
 #include "toolbox/Files.h"
 #include "toolbox/NoteTable.h"
+#include "toolbox/QuickDraw.h"
 #include "toolbox/SoundManager.h"
 #include "toolbox/cmixer.h"
 #include "writers/AIFFWriter.h"
@@ -125,6 +126,23 @@ void WriteShortSound(const fs::path& path, size_t frames)
     AIFFWriter::WriteAIFFFile(path, sound);
 }
 
+// The infobar frame in one colour and a map of the fixture island, one pixel per tile.
+void WriteInfobarPictures(const fs::path& data)
+{
+    std::vector<uint8_t> frame;
+    for (int i = 0; i < 640 * 480; i++)
+        frame.insert(frame.end(), {0xFF, uint8_t(kInfobarFrameColour >> 16), uint8_t(kInfobarFrameColour >> 8),
+                                   uint8_t(kInfobarFrameColour)});
+    TGAWriter::WriteTGAFile(data / "Images" / "Infobar.tga", 640, 480, frame, {2, 24, true});
+    std::vector<uint8_t> map;
+    for (int z = 0; z < kTerrainTiles; z++)
+        for (int x = 0; x < kTerrainTiles; x++) {
+            const uint32_t c = MapPixel(x, z);
+            map.insert(map.end(), {0xFF, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+        }
+    TGAWriter::WriteTGAFile(data / "Images" / "Map.tga", kTerrainTiles, kTerrainTiles, map, {2, 24, true});
+}
+
 void WriteDataFolder(const fs::path& data)
 {
     fs::create_directories(data / "Skeletons");
@@ -143,10 +161,15 @@ void WriteDataFolder(const fs::path& data)
     WriteShortSound(data / "Audio" / "TitleSong.aiff", 4000);
     std::vector<uint8_t> shadow(32 * 32 * 4, 0x80);
     TGAWriter::WriteTGAFile(data / "Images" / "Shadow.tga", 32, 32, shadow, {2, 32, true});
-    std::vector<uint8_t> sprite(4 * 4 * 4, 0xFF);
-    for (int i = 0; i < 50; i++)
+    WriteInfobarPictures(data);
+    for (int i = 0; i < 50; i++) {
+        std::vector<uint8_t> sprite;
+        for (int p = 0; p < 4 * 4; p++)
+            sprite.insert(sprite.end(), {0xFF, uint8_t(SpriteColour(i) >> 16), uint8_t(SpriteColour(i) >> 8),
+                                         uint8_t(SpriteColour(i))});
         TGAWriter::WriteTGAFile(data / "sprites" / ("Infobar" + std::to_string(1000 + i) + ".tga"), 4, 4, sprite,
                                 {2, 32, true});
+    }
     // Tile 0 is grass, tile 1 hot ground.
     TerrainWriter::WriteTileset({TileOfColour(TerrainWriter::Texel(60, 160, 60)),
                                  TileOfColour(TerrainWriter::Texel(200, 40, 0))},
@@ -164,6 +187,16 @@ const fs::path& DataFolder()
         return d;
     }();
     return data;
+}
+
+int InfobarFrameAt(int x, int y)
+{
+    const GrafPtr screen = gCoverWindow ? gCoverWindow : GetScreenPort();
+    const uint32_t shown = screen->pixels.GetPixel(x + 1, y + 1);
+    for (int f = 0; f < 50; f++)
+        if (shown == SpriteColour(f))
+            return f;
+    return -1;
 }
 
 int KeyFor(int need)

@@ -28,6 +28,23 @@ const std::filesystem::path& DataFolder();
 inline constexpr int kTerrainTiles = 20;
 TerrainWriter::Terrain FlatTerrain();
 
+// The fixture's infobar picture is all this colour (0xRRGGBB); its map pixel (x, z)
+// is MapPixel(x, z).
+inline constexpr uint32_t kInfobarFrameColour = 0x304050;
+inline uint32_t MapPixel(int x, int z)
+{
+    return 0xFF000000u | uint32_t(x * 10) << 16 | uint32_t(z * 10) << 8 | 0x80u;
+}
+
+// The fixture's infobar sprite frame f is a 4 x 4 square of SpriteColour(f), so the
+// screen tells which frame a gauge shows: InfobarFrameAt gives the frame drawn with its
+// top-left corner at (x, y) of the screen port, -1 if none.
+inline uint32_t SpriteColour(int frame)
+{
+    return 0xFF000000u | uint32_t(0x20 + frame * 4) << 16 | 0xC000u | uint32_t(frame * 5);
+}
+int InfobarFrameAt(int x, int y);
+
 // The keyboard key bound to a need by default.
 int KeyFor(int need);
 

@@ -147,9 +147,9 @@ TEST_F(PlayerMovement, JetpackLiftsBurnsFuelAndHoldsItsHeight)
     EXPECT_EQ(PlayerJetLevel(gPlayerNode), level);
     EXPECT_NEAR(gPlayerNode->Coord.y - GetTerrainHeightAtCoord(gPlayerNode->Coord.x, gPlayerNode->Coord.z),
                 100.0f + 300.0f * level, 1.0f);
-    // One second of fuel burns per second of flight; the gauge was marked as it fell.
+    // One second of fuel burns per second of flight; the gauge follows it down.
     EXPECT_NEAR(gFuel, MAX_FUEL - 5.0f, 0.05f);
-    EXPECT_TRUE(gInfobarDirty & INFOBAR_DIRTY_FUEL);
+    EXPECT_EQ(InfobarFrameAt(38, 274), int(MAX_FUEL - gFuel + 16.0f));
 
     // JetDown lowers the level until the flight ends and the flames go.
     Hold({kNeed_JetDown});

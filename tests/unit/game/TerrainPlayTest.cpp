@@ -119,7 +119,10 @@ TEST_F(TerrainPlay, HotGroundHurtsThroughTheShieldAndSlowsThePlayer)
     const float lost = before - gPlayerHealth;
     EXPECT_GT(lost, 0.4f);
     EXPECT_LT(lost, 0.55f);
-    EXPECT_TRUE(gInfobarDirty & INFOBAR_DIRTY_HEALTH);
+    // The infobar's health bar is black beyond the health left.
+    const GrafPtr screen = gCoverWindow ? gCoverWindow : GetScreenPort();
+    EXPECT_EQ(screen->pixels.GetPixel(401, 460), 0xFF000000u);
+    EXPECT_EQ(screen->pixels.GetPixel(189, 460), 0xFF900008u);
 
     gPlayerHealth = 1.0f;
     Hold({kNeed_Forward});
