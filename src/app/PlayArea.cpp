@@ -13,6 +13,7 @@
 #include "game/Portals.h"
 #include "game/GameState.h"
 #include "game/Player.h"
+#include "game/Scenery.h"
 #include "game/Score.h"
 #include "game/Weapons.h"
 #include "images/Sprites.h"
@@ -96,6 +97,7 @@ void InitPlayArea()
     QD3D_InitShards();
     InitWeapons();
     InitGameState();
+    InitItemSounds();
     InitTriggers();
     InitPlayer();
     InitEnemyManager();
@@ -118,6 +120,7 @@ bool PlayAreaFrame(float& deathTimer)
     ReadPlayerControls();
     MoveObjects();
     QD3D_MoveShards();
+    ScrollLavaAndWater();
     UpdateTimer();
     DoMyTerrainUpdate();
     QD3D_DrawScene(gGameViewInfoPtr, DrawTerrain);
