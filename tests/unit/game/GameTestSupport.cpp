@@ -92,12 +92,12 @@ SkeletonWriter::Skeleton FixturePlayer()
     return s;
 }
 
-// Twenty-four one-box models: of the global ones, model 0 is the jet flame, 19 the
+// Twenty-seven one-box models: of the global ones, model 0 is the jet flame, 19 the
 // shield and 20 the bomb; level model 23 is the sinking platform.
 ThreeDMF::ModelFile FixtureModels()
 {
     ThreeDMF::ModelFile file;
-    for (int m = 0; m < 24; m++) {
+    for (int m = 0; m < 27; m++) {
         ThreeDMF::Model model;
         model.meshes.push_back(SkeletonWriter::BoxMesh({-5, -5, -5}, {5, 5, 5}, 0).mesh);
         file.models.push_back(model);
