@@ -99,7 +99,10 @@ ThreeDMF::ModelFile FixtureModels()
     ThreeDMF::ModelFile file;
     for (int m = 0; m < 27; m++) {
         ThreeDMF::Model model;
-        model.meshes.push_back(SkeletonWriter::BoxMesh({-5, -5, -5}, {5, 5, 5}, 0).mesh);
+        if (m == 8)  // level model 8, the obstacle solid by its triangles: as tall as the player
+            model.meshes.push_back(SkeletonWriter::BoxMesh({-40, 0, -40}, {40, 120, 40}, 0).mesh);
+        else
+            model.meshes.push_back(SkeletonWriter::BoxMesh({-5, -5, -5}, {5, 5, 5}, 0).mesh);
         file.models.push_back(model);
     }
     return file;
