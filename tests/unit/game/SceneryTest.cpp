@@ -234,3 +234,62 @@ TEST_F(Scenery, PuffsFadeAwayAndDustFollowsItsOption)
 }
 
 }  // namespace
+
+namespace {
+
+int Count(ObjNodeMoveCall move)
+{
+    return int(NodesMovedBy(move).size());
+}
+
+class PlayerPuffs : public GameTestBase {};
+
+// Landing and running over dusty ground raise dust (only with the dust option on); the
+// jetpack's exhaust and hot ground smoke.
+TEST_F(PlayerPuffs, LandingRunningJetpackAndHotGroundMakeTheirPuffs)
+{
+    for (const uint8_t dustOption : {uint8_t(1), uint8_t(0)}) {
+        SCOPED_TRACE(int(dustOption));
+        gGamePrefs.dust = dustOption;
+        TerrainWriter::Terrain t = FlatTerrain();
+        t.attributes[0].flags = TILE_ATTRIB_DUSTY;
+        StartPlayArea(t);
+        int landingDust = 0;
+        for (int i = 0; i < 600 && !(gBeamInTimer <= 0.0f && (gPlayerNode->StatusBits & STATUS_ON_GROUND)); i++) {
+            Frame();
+            landingDust = std::max(landingDust, Count(MoveDust));
+        }
+        EXPECT_EQ(landingDust, dustOption ? 3 : 0) << "landing";
+        RunFrames(60);
+        ASSERT_EQ(Count(MoveDust), 0);
+        Hold({kNeed_Forward});
+        RunFrames(60);
+        if (dustOption)
+            EXPECT_GT(Count(MoveDust), 3) << "running flat out";
+        else
+            EXPECT_EQ(Count(MoveDust), 0) << "running flat out";
+        EXPECT_EQ(Count(MoveSmoke), 0);
+
+        gFuel = MAX_FUEL;  // the game starts with none
+        Hold({kNeed_JetUp});
+        RunFrames(30);
+        EXPECT_GT(Count(MoveSmoke), 5) << "jetpack exhaust";
+        CleanupPlayArea();
+        inPlayArea = false;
+    }
+    gGamePrefs.dust = 1;
+
+    TerrainWriter::Terrain hot = FlatTerrain();
+    for (int row = 0; row < kTerrainTiles; row++)
+        for (int col = 0; col < kTerrainTiles; col++)
+            hot.TextureAt(row, col) = 1;
+    StartPlayArea(hot);
+    SettlePlayer();
+    const int before = Count(MoveSmoke);
+    RunFrames(30);
+    // One puff every 0.08 s: six in half a second, give or take the leftover time.
+    EXPECT_GE(Count(MoveSmoke) - before, 5) << "hot ground";
+    EXPECT_LE(Count(MoveSmoke) - before, 7) << "hot ground";
+}
+
+}  // namespace
