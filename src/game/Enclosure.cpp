@@ -2,15 +2,11 @@
 // captive breaks out.
 #include "game/Scenery.h"
 
-#include "app/Random.h"
-#include "collision/Collision.h"
 #include "objects/ModelGroups.h"
 #include "objects/Objects.h"
 #include "render/MeshEffects.h"
 #include "terrain/TerrainInternal.h"
 #include "terrain/TerrainQueries.h"
-
-#include <numbers>
 
 namespace {
 
@@ -23,14 +19,10 @@ constexpr float kEnclosureScale = 4.2f;
 bool AddEnclosure(TerrainItemEntry* item, int32_t itemX, int32_t itemZ)
 {
     const float x = float(itemX), z = float(itemZ);
-    const float heading = RandomFloat() * 2.0f * std::numbers::pi_v<float>;
-    ObjNode* enclosure = MakeLevelModelObject(kEnclosureModel, x, GetTerrainHeightAtCoord(x, z), z, kEnclosureScale,
-                                              kEnclosureSlot, 0, heading, MoveStaticObject);
+    ObjNode* enclosure = MakeSolidScenery(item, kEnclosureModel, x, GetTerrainHeightAtCoord(x, z), z, kEnclosureScale,
+                                          kEnclosureSlot);
     if (!enclosure)
         return false;
-    enclosure->SourceItem = item;
-    enclosure->CType = CTYPE_SOLID;
-    enclosure->CBits = SIDE_BITS_ALL;
     // Its base stands on the ground.
     enclosure->Coord.y -= kEnclosureScale * gObjectGroupBBoxList[0][kEnclosureModel].min.y;
     SetObjectCollisionBounds(enclosure, 120, -100, -100, 100, 100, -100);

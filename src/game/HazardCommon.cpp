@@ -3,9 +3,14 @@
 #include "game/Scenery.h"
 
 #include "app/FrameClock.h"
+#include "app/Random.h"
 #include "audio/Sound.h"
+#include "collision/Collision.h"
 #include "objects/ModelGroups.h"
+#include "objects/Objects.h"
 #include "render/MeshEffects.h"
+
+#include <numbers>
 
 int16_t gNumLavaPools = 0;
 int16_t gNumWaterPools = 0;
@@ -56,4 +61,17 @@ ObjNode* MakeLevelModelObject(uint8_t model, float x, float y, float z, float sc
     gNewObjectDefinition.rot = heading;
     gNewObjectDefinition.scale = scale;
     return MakeNewDisplayGroupObject(&gNewObjectDefinition);
+}
+
+ObjNode* MakeSolidScenery(TerrainItemEntry* item, uint8_t model, float x, float y, float z, float scale,
+                          int16_t slot)
+{
+    const float heading = RandomFloat() * 2.0f * std::numbers::pi_v<float>;
+    ObjNode* node = MakeLevelModelObject(model, x, y, z, scale, slot, 0, heading, MoveStaticObject);
+    if (!node)
+        return nullptr;
+    node->SourceItem = item;
+    node->CType = CTYPE_SOLID;
+    node->CBits = SIDE_BITS_ALL;
+    return node;
 }

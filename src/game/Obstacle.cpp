@@ -2,12 +2,9 @@
 #include "game/Scenery.h"
 
 #include "app/Random.h"
-#include "collision/Collision.h"
 #include "objects/Objects.h"
 #include "terrain/TerrainInternal.h"
 #include "terrain/TerrainQueries.h"
-
-#include <numbers>
 
 namespace {
 
@@ -19,14 +16,10 @@ constexpr int16_t kObstacleSlot = 50;
 bool AddObstacle(TerrainItemEntry* item, int32_t itemX, int32_t itemZ)
 {
     const float x = float(itemX), z = float(itemZ);
-    const float heading = RandomFloat() * 2.0f * std::numbers::pi_v<float>;
-    ObjNode* obstacle = MakeLevelModelObject(kObstacleModel, x, GetTerrainHeightAtCoord(x, z), z,
-                                             1.0f + RandomFloat(), kObstacleSlot, 0, heading, MoveStaticObject);
+    ObjNode* obstacle = MakeSolidScenery(item, kObstacleModel, x, GetTerrainHeightAtCoord(x, z), z,
+                                         1.0f + RandomFloat(), kObstacleSlot);
     if (!obstacle)
         return false;
-    obstacle->SourceItem = item;
-    obstacle->CType = CTYPE_SOLID;
-    obstacle->CBits = SIDE_BITS_ALL;
     SetObjectCollisionBounds(obstacle, int16_t(obstacle->BoundingSphereRadius), 0, -100, 100, 100, -100);
     return true;
 }

@@ -4,7 +4,7 @@
 #include "app/FrameClock.h"
 #include "app/Random.h"
 #include "frontend/Prefs.h"
-#include "objects/ModelGroups.h"
+#include "game/GlobalObjects.h"
 #include "objects/Objects.h"
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kGlobalModelGroup = 2;
 constexpr uint8_t kDustModel = 2;
 constexpr uint8_t kSmokeModel = 3;
 constexpr int16_t kPuffSlot = 3000;
@@ -21,15 +20,7 @@ constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
 ObjNode* MakePuff(uint8_t model, uint32_t status, ObjNodeMoveCall move, float x, float y, float z, float scale)
 {
-    gNewObjectDefinition.group = kGlobalModelGroup;
-    gNewObjectDefinition.type = model;
-    gNewObjectDefinition.coord = {x, y, z};
-    gNewObjectDefinition.flags = status;
-    gNewObjectDefinition.slot = kPuffSlot;
-    gNewObjectDefinition.moveCall = move;
-    gNewObjectDefinition.rot = 0.0f;
-    gNewObjectDefinition.scale = scale + 0.01f * RandomFloat();
-    ObjNode* puff = MakeNewDisplayGroupObject(&gNewObjectDefinition);
+    ObjNode* puff = MakeGlobalObject(model, {x, y, z}, status, kPuffSlot, move, 0.0f, scale + 0.01f * RandomFloat());
     if (!puff)
         return nullptr;
     puff->Rot.x = RandomFloat() * kTwoPi;
@@ -52,9 +43,7 @@ bool FadePuff(ObjNode* theNode, float dt)
 
 void GrowAndDrift(ObjNode* theNode, float growth, float spin, float dt)
 {
-    theNode->Scale.x += growth * dt;
-    theNode->Scale.y += growth * dt;
-    theNode->Scale.z += growth * dt;
+    GrowObjectScale(theNode, growth * dt);
     theNode->Coord.x += theNode->Delta.x * dt;
     theNode->Coord.y += theNode->Delta.y * dt;
     theNode->Coord.z += theNode->Delta.z * dt;

@@ -46,6 +46,9 @@ ObjNode* MakeCagedTricer(ObjNode* enclosure, int32_t x, int32_t z);
 // Shared by the adders: a level model object, and the centre of an item's tile.
 ObjNode* MakeLevelModelObject(uint8_t model, float x, float y, float z, float scale, int16_t slot, uint32_t status,
                               float heading, ObjNodeMoveCall move);
+// Solid, still scenery at a random heading, kept while its item is in range.
+ObjNode* MakeSolidScenery(TerrainItemEntry* item, uint8_t model, float x, float y, float z, float scale,
+                          int16_t slot);
 inline int32_t TileCentre(int32_t coord)
 {
     return coord / 140 * 140 + 70;

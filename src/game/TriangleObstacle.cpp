@@ -7,8 +7,6 @@
 #include "terrain/TerrainInternal.h"
 #include "terrain/TerrainQueries.h"
 
-#include <numbers>
-
 namespace {
 
 constexpr uint8_t kTriangleObstacleModel = 8;
@@ -20,15 +18,10 @@ constexpr float kSunk = 10.0f;
 bool AddTriangleObstacle(TerrainItemEntry* item, int32_t itemX, int32_t itemZ)
 {
     const float x = float(itemX), z = float(itemZ);
-    const float heading = RandomFloat() * 2.0f * std::numbers::pi_v<float>;
-    ObjNode* obstacle =
-        MakeLevelModelObject(kTriangleObstacleModel, x, GetTerrainHeightAtCoord(x, z) - kSunk, z,
-                             1.0f + RandomFloat(), kObstacleSlot, 0, heading, MoveStaticObject);
+    ObjNode* obstacle = MakeSolidScenery(item, kTriangleObstacleModel, x, GetTerrainHeightAtCoord(x, z) - kSunk, z,
+                                         1.0f + RandomFloat(), kObstacleSlot);
     if (!obstacle)
         return false;
-    obstacle->SourceItem = item;
-    obstacle->CType = CTYPE_SOLID;
-    obstacle->CBits = SIDE_BITS_ALL;
     AllocateCollisionTriangleMemory(obstacle);
     return true;
 }

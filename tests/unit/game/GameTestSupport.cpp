@@ -271,6 +271,20 @@ TerrainWriter::Terrain FlatTerrain()
     return t;
 }
 
+TerrainWriter::Terrain TerrainWithRowHeights(const std::function<int(int row)>& heightOfRow)
+{
+    TerrainWriter::Terrain t = FlatTerrain();
+    t.heightMaps.clear();
+    for (int row = 0; row < kTerrainTiles; row++) {
+        TerrainWriter::HeightMap m;
+        m.fill(uint8_t(heightOfRow(row)));
+        t.heightMaps.push_back(m);
+        for (int col = 0; col < kTerrainTiles; col++)
+            t.HeightMapAt(row, col) = uint16_t(row);
+    }
+    return t;
+}
+
 void GameTestBase::StartPlayArea(const TerrainWriter::Terrain& terrain)
 {
     TerrainWriter::WriteTerrain(terrain, DataFolder() / "terrain" / "level1.ter");

@@ -49,21 +49,6 @@ inline TerrainWriter::Terrain IslandWith(std::vector<TerrainWriter::Item> items,
     return t;
 }
 
-// Every tile of row r (z from 140 r to 140 (r + 1)) is flat at 4 x heightOfRow(r).
-inline TerrainWriter::Terrain TerrainWithRowHeights(const std::function<int(int row)>& heightOfRow)
-{
-    TerrainWriter::Terrain t = FlatTerrain();
-    t.heightMaps.clear();
-    for (int row = 0; row < kTerrainTiles; row++) {
-        TerrainWriter::HeightMap m;
-        m.fill(uint8_t(heightOfRow(row)));
-        t.heightMaps.push_back(m);
-        for (int col = 0; col < kTerrainTiles; col++)
-            t.HeightMapAt(row, col) = uint16_t(row);
-    }
-    return t;
-}
-
 inline std::vector<ObjNode*> NodesMovedBy(ObjNodeMoveCall move)
 {
     std::vector<ObjNode*> nodes;

@@ -4,6 +4,7 @@
 
 #include "collision/Collision.h"
 #include "game/Items.h"
+#include "game/Player.h"
 #include "game/PlayerPosition.h"
 #include "game/Scenery.h"
 
@@ -64,9 +65,13 @@ TEST_F(SporePods, LandedShardsStillHurtWhileHidden)
         Frame();
     ASSERT_EQ(NodeMovedBy(MoveSporePod), nullptr);
     Hold({});
+    // Flying shards may have hurt him already: wait until he can be hurt again and a
+    // shard has landed, then step onto it.
     ObjNode* landed = nullptr;
     for (int frames = 0; !landed && frames < 300; frames++) {
         Frame();
+        if (PlayerInvulnerableTimer(gPlayerNode) > 0.0f)
+            continue;
         for (ObjNode* shard : NodesMovedBy(MovePodShard))
             if (shard->StatusBits & STATUS_HIDDEN)
                 landed = shard;
