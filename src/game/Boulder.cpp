@@ -73,11 +73,9 @@ void Roll(ObjNode* theNode)
     const float dt = gFramesPerSecondFrac;
     GetObjectInfo(theNode);
     const float startX = gCoord.x, startZ = gCoord.z;
-    gDelta.y -= kGravity * dt;
+    // Friction slows x and z only, gravity pulls y only.
     ApplyFrictionToDeltas(kFriction * dt, &gDelta);
-    gCoord.x += gDelta.x * dt;
-    gCoord.y += gDelta.y * dt;
-    gCoord.z += gDelta.z * dt;
+    FallAndMove(kGravity, dt);
 
     const float t = GetTerrainHeightAtCoord(gCoord.x, gCoord.z);
     if (t > gCoord.y + float(theNode->BottomOff)) {

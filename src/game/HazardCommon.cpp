@@ -75,3 +75,11 @@ ObjNode* MakeSolidScenery(TerrainItemEntry* item, uint8_t model, float x, float 
     node->CBits = SIDE_BITS_ALL;
     return node;
 }
+
+void FallAndMove(float gravity, float dt)
+{
+    gDelta.y -= gravity * dt;
+    gCoord.x += gDelta.x * dt;
+    gCoord.y += gDelta.y * dt;
+    gCoord.z += gDelta.z * dt;
+}

@@ -113,10 +113,7 @@ void MoveLavaBlob(ObjNode* theNode)
 {
     const float dt = gFramesPerSecondFrac;
     GetObjectInfo(theNode);
-    gDelta.y -= kBlobGravity * dt;
-    gCoord.x += gDelta.x * dt;
-    gCoord.y += gDelta.y * dt;
-    gCoord.z += gDelta.z * dt;
+    FallAndMove(kBlobGravity, dt);
     theNode->Rot.x += 3.0f * std::numbers::pi_v<float> * dt;
     theNode->Rot.z -= 2.0f * std::numbers::pi_v<float> * dt;
 

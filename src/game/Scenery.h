@@ -49,6 +49,8 @@ ObjNode* MakeLevelModelObject(uint8_t model, float x, float y, float z, float sc
 // Solid, still scenery at a random heading, kept while its item is in range.
 ObjNode* MakeSolidScenery(TerrainItemEntry* item, uint8_t model, float x, float y, float z, float scale,
                           int16_t slot);
+// The current object (gCoord, gDelta) falls and moves for one frame.
+void FallAndMove(float gravity, float dt);
 inline int32_t TileCentre(int32_t coord)
 {
     return coord / 140 * 140 + 70;

@@ -107,10 +107,7 @@ void MovePodShard(ObjNode* theNode)
         return;
     }
     GetObjectInfo(theNode);
-    gDelta.y -= kShardGravity * dt;
-    gCoord.x += gDelta.x * dt;
-    gCoord.y += gDelta.y * dt;
-    gCoord.z += gDelta.z * dt;
+    FallAndMove(kShardGravity, dt);
     const float t = GetTerrainHeightAtCoord(gCoord.x, gCoord.z);
     if (t >= gCoord.y) {
         PlayEffect_Parms(kEffect_Explode, 100, 55 + (MyRandomLong() & 15));
