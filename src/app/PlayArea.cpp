@@ -15,6 +15,7 @@
 #include "game/GameState.h"
 #include "frontend/Infobar.h"
 #include "game/Player.h"
+#include "game/Scenery.h"
 #include "game/Score.h"
 #include "game/Weapons.h"
 #include "images/Sprites.h"
@@ -98,6 +99,7 @@ void InitPlayArea()
     LoadLevelArt(0);
     QD3D_InitShards();
     InitWeapons();
+    InitItemSounds();
     InitGameState();
     InitInfobar();
     InitTriggers();
@@ -122,6 +124,7 @@ bool PlayAreaFrame(float& deathTimer)
     ReadPlayerControls();
     MoveObjects();
     QD3D_MoveShards();
+    ScrollLavaAndWater();
     UpdateTimer();
     DoMyTerrainUpdate();
     if (gPlayAreaDraws) {

@@ -35,3 +35,12 @@ bool TouchCrystal(ObjNode* trigger, ObjNode* mover, uint16_t triggerSide);
 bool AddSinkingPlatform(TerrainItemEntry* item, int32_t x, int32_t z);
 bool TouchSinkingPlatform(ObjNode* trigger, ObjNode* mover, uint16_t triggerSide);
 void MoveSinkingPlatform(ObjNode* theNode);
+
+// Dust and smoke puffs: Health is their life, FadeRate how fast it runs out. Callers
+// may overwrite the velocity, Health or FadeRate right after creation. Dust obeys the
+// dust preference and may return none; both return none when no node can be made.
+inline float& FadeRate(ObjNode* node) { return node->SpecialF[0]; }
+ObjNode* MakeDust(float x, float y, float z, float scale);
+ObjNode* MakeSmoke(float x, float y, float z, float scale);
+void MoveDust(ObjNode* theNode);
+void MoveSmoke(ObjNode* theNode);

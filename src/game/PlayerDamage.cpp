@@ -4,9 +4,11 @@
 
 #include "app/FrameClock.h"
 #include "app/PlayArea.h"
+#include "app/Random.h"
 #include "audio/Sound.h"
 #include "collision/Collision.h"
 #include "game/GameState.h"
+#include "game/Items.h"
 #include "game/PlayerPosition.h"
 #include "objects/ModelGroups.h"
 #include "objects/Objects.h"
@@ -20,6 +22,9 @@ uint16_t gTileAttribs = 0;
 uint16_t gPathValue = 0;
 
 namespace {
+
+constexpr float kHotSmokeInterval = 0.08f;
+float gHotSmokeTime = 0.0f;  // carried over between frames
 
 constexpr float kOuchTime = 0.6f;
 constexpr float kInvulnerableAfterOuch = 1.6f;
@@ -133,7 +138,10 @@ void DoPlayerCollisions(ObjNode* theNode)
             RaiseInvulnerability(theNode, kMinInvulnerable);
             LoseHealth(theNode, kHotGroundDamage);
         }
-        // Its smoke comes with the particle effects.
+        gHotSmokeTime += gFramesPerSecondFrac;
+        for (; gHotSmokeTime >= kHotSmokeInterval; gHotSmokeTime -= kHotSmokeInterval)
+            MakeSmoke(gCoord.x + (RandomFloat() - 0.5f) * 40.0f, gCoord.y, gCoord.z + (RandomFloat() - 0.5f) * 40.0f,
+                      0.1f);
     }
 }
 

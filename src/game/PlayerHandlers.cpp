@@ -6,6 +6,7 @@
 #include "app/MathUtils.h"
 #include "app/PlayArea.h"
 #include "game/GameState.h"
+#include "game/Items.h"
 #include "game/PlayerPosition.h"
 #include "game/Weapons.h"
 #include "objects/Objects.h"
@@ -75,7 +76,8 @@ void LandIfOnGround(ObjNode* theNode)
         return;
     ApplyPlayerFriction(theNode, kLandingFriction);
     BlendToSkeletonAnim(theNode->Skeleton, kPlayerAnim_Land, 12.0f);
-    // Landing dust comes with the particle effects.
+    for (const float scale : {0.1f, 0.2f, 0.25f})
+        MakeDust(gCoord.x, gCoord.y - 54.0f, gCoord.z, scale);
 }
 
 // Jump and Fall.

@@ -7,6 +7,7 @@
 #include "app/Random.h"
 #include "audio/Sound.h"
 #include "game/GameState.h"
+#include "game/Items.h"
 #include "objects/ModelGroups.h"
 #include "objects/Objects.h"
 #include "skeleton/Skeleton.h"
@@ -17,6 +18,9 @@ constexpr int kGlobalModelGroup = 2;
 constexpr int kJetFlameModel = 0;
 constexpr int16_t kJetFlameSlots[2] = {3010, 3011};
 constexpr float kJetStartYSpeed = 20.0f;
+constexpr float kJetSmokeInterval = 0.05f;
+
+float gJetSmokeTime = 0.0f;  // carried over between frames
 
 int16_t gJetSoundChannel = -1;
 
@@ -79,7 +83,14 @@ void MoveJetFlame(ObjNode* theNode)
         Q3Matrix4x4_Multiply(&m, &joint, &flame->BaseTransformMatrix);
     }
 
-    // Smoke puffs come with the particle effects.
+    // The exhaust trails smoke blown down and along with the player.
+    gJetSmokeTime += gFramesPerSecondFrac;
+    for (; gJetSmokeTime >= kJetSmokeInterval; gJetSmokeTime -= kJetSmokeInterval) {
+        TQ3Point3D exhaust = {0.0f, 39.0f, 55.0f};
+        Q3Point3D_Transform(&exhaust, &joint, &exhaust);
+        if (ObjNode* smoke = MakeSmoke(exhaust.x, exhaust.y, exhaust.z, 0.15f))
+            smoke->Delta = {player->Delta.x, -200.0f, player->Delta.z};
+    }
 
     if (gJetSoundChannel != -1)
         SetEffectChannelRate(gJetSoundChannel, uint32_t(49152.0f + 7000.0f * PlayerJetLevel(player)));

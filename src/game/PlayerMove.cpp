@@ -5,6 +5,7 @@
 
 #include "app/FrameClock.h"
 #include "app/MathUtils.h"
+#include "game/Items.h"
 #include "objects/Objects.h"
 #include "terrain/TerrainQueries.h"
 
@@ -23,6 +24,9 @@ constexpr float kMaxSlowGroundSpeed = 175.0f;
 constexpr float kSteepSlopeNormalY = 0.85f;  // flatter ground does not slide
 constexpr float kSlideFactor = 780.0f;
 constexpr float kSlipperySlideBoost = 10.0f;
+constexpr float kRunningDustInterval = 0.085f;
+
+float gRunningDustTime = 0.0f;  // carried over between frames
 constexpr float kJetFriction = 100.0f;
 constexpr float kMaxJetSpeed = 400.0f;
 constexpr float kJetCeiling = 940.0f;
@@ -82,7 +86,8 @@ void MovePlayerOnGround(ObjNode* theNode)
     const float maxSpeed = (onGround && (gTileAttribs & (TILE_ATTRIB_HOT | TILE_ATTRIB_SLOW))) ? kMaxSlowGroundSpeed
                                                                                                  : kMaxWalkSpeed;
     float speed = std::sqrt(gDelta.x * gDelta.x + gDelta.z * gDelta.z);
-    if (speed > maxSpeed) {
+    const bool clamped = speed > maxSpeed;
+    if (clamped) {
         gDelta.x *= maxSpeed / speed;
         gDelta.z *= maxSpeed / speed;
         speed = maxSpeed;
@@ -126,7 +131,13 @@ void MovePlayerOnGround(ObjNode* theNode)
         theNode->SlideVelocity = {0.0f, 0.0f};
     }
 
-    // Running dust comes with the particle effects.
+    // Running flat out over dusty ground kicks up dust.
+    if (clamped && (theNode->StatusBits & STATUS_ON_GROUND) && PlayerInvulnerableTimer(theNode) <= 0.0f &&
+        (gTileAttribs & TILE_ATTRIB_DUSTY)) {
+        gRunningDustTime += dt;
+        for (; gRunningDustTime >= kRunningDustInterval; gRunningDustTime -= kRunningDustInterval)
+            MakeDust(gCoord.x, gCoord.y - 44.0f, gCoord.z, 0.3f);
+    }
 }
 
 void MovePlayerJetpack(ObjNode* theNode)

@@ -7,6 +7,7 @@
 #include "game/Items.h"
 #include "game/PlayerPosition.h"
 #include "game/PowerUp.h"
+#include "game/Scenery.h"
 #include "game/Portals.h"
 #include "objects/ObjNode.h"
 #include "objects/ObjectServices.h"
@@ -50,22 +51,22 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[MAX_ITEM_TYPES] = {
     AddPowerUp,     // 1
     nullptr,        // 2 AddTricer
     nullptr,        // 3 AddRex
-    nullptr,        // 4 AddLavaPool
+    AddLavaPool,  // 4
     AddEgg,  // 5
-    nullptr,        // 6 AddSteamVent
+    AddSteamVent,  // 6
     nullptr,        // 7 AddPtera
     nullptr,        // 8 AddStego
     AddTimePortal,  // 9
-    nullptr,        // 10 AddPlant
-    nullptr,        // 11 AddTriangleObstacle
-    nullptr,        // 12 AddObstacle
-    nullptr,        // 13 AddEnclosure
-    nullptr,        // 14 AddWaterPool
+    AddPlant,  // 10
+    AddTriangleObstacle,  // 11
+    AddObstacle,  // 12
+    AddEnclosure,  // 13
+    AddWaterPool,  // 14
     AddCrystal,  // 15
     nullptr,        // 16 AddDiloph
     AddSinkingPlatform,  // 17
-    nullptr,        // 18 AddBoulder
-    nullptr,        // 19 AddSporePod
+    AddBoulder,  // 18
+    AddSporePod,  // 19
 };
 
 void InstallTerrainObjectServices()

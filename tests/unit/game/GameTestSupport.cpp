@@ -93,14 +93,17 @@ SkeletonWriter::Skeleton FixturePlayer()
     return s;
 }
 
-// Twenty-four one-box models: of the global ones, model 0 is the jet flame, 19 the
+// Twenty-seven one-box models: of the global ones, model 0 is the jet flame, 19 the
 // shield and 20 the bomb; level model 23 is the sinking platform.
 ThreeDMF::ModelFile FixtureModels()
 {
     ThreeDMF::ModelFile file;
-    for (int m = 0; m < 24; m++) {
+    for (int m = 0; m < 27; m++) {
         ThreeDMF::Model model;
-        model.meshes.push_back(SkeletonWriter::BoxMesh({-5, -5, -5}, {5, 5, 5}, 0).mesh);
+        if (m == 8)  // level model 8, the obstacle solid by its triangles: as tall as the player
+            model.meshes.push_back(SkeletonWriter::BoxMesh({-40, 0, -40}, {40, 120, 40}, 0).mesh);
+        else
+            model.meshes.push_back(SkeletonWriter::BoxMesh({-5, -5, -5}, {5, 5, 5}, 0).mesh);
         file.models.push_back(model);
     }
     return file;
@@ -298,6 +301,20 @@ TerrainWriter::Terrain FlatTerrain()
     start.type = 0;
     start.flags = 1;
     t.items.push_back(start);
+    return t;
+}
+
+TerrainWriter::Terrain TerrainWithRowHeights(const std::function<int(int row)>& heightOfRow)
+{
+    TerrainWriter::Terrain t = FlatTerrain();
+    t.heightMaps.clear();
+    for (int row = 0; row < kTerrainTiles; row++) {
+        TerrainWriter::HeightMap m;
+        m.fill(uint8_t(heightOfRow(row)));
+        t.heightMaps.push_back(m);
+        for (int col = 0; col < kTerrainTiles; col++)
+            t.HeightMapAt(row, col) = uint16_t(row);
+    }
     return t;
 }
 

@@ -27,6 +27,8 @@ const std::filesystem::path& DataFolder();
 // starts in the middle facing -z. FlatTerrain is all at height 0.
 inline constexpr int kTerrainTiles = 20;
 TerrainWriter::Terrain FlatTerrain();
+// The same with every tile of row r (z from 140 r to 140 (r + 1)) flat at 4 x heightOfRow(r).
+TerrainWriter::Terrain TerrainWithRowHeights(const std::function<int(int row)>& heightOfRow);
 
 // The fixture's infobar picture is all this colour (0xRRGGBB); its map pixel (x, z)
 // is MapPixel(x, z).

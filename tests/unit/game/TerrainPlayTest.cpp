@@ -14,21 +14,6 @@ using namespace GameTest;
 
 namespace {
 
-// Every tile of row r gets a flat height map of heightOfRow(r) (4 units per step).
-TerrainWriter::Terrain TerrainWithRowHeights(const std::function<int(int row)>& heightOfRow)
-{
-    TerrainWriter::Terrain t = FlatTerrain();
-    t.heightMaps.clear();
-    for (int row = 0; row < kTerrainTiles; row++) {
-        TerrainWriter::HeightMap m;
-        m.fill(uint8_t(heightOfRow(row)));
-        t.heightMaps.push_back(m);
-        for (int col = 0; col < kTerrainTiles; col++)
-            t.HeightMapAt(row, col) = uint16_t(row);
-    }
-    return t;
-}
-
 class TerrainPlay : public GameTestBase {
 protected:
     // Until the beam-in is over and the player has landed, in whatever animation.
