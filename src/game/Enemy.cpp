@@ -7,11 +7,15 @@
 #include "collision/Collision.h"
 #include "game/Difficulty.h"
 #include "game/GameState.h"
+#include "game/PlayerPosition.h"
 #include "objects/Objects.h"
 #include "render/MeshEffects.h"
 #include "skeleton/Skeleton.h"
+#include "terrain/Terrain.h"
 #include "terrain/TerrainInternal.h"
 #include "terrain/TerrainQueries.h"
+
+#include <cmath>
 
 int16_t gNumEnemies = 0;
 int8_t gNumEnemiesOfKind[NUM_ENEMY_KINDS] = {};
@@ -140,6 +144,41 @@ bool EnemyGotHurt(ObjNode* theNode, float damage)
         return true;
     }
     return false;
+}
+
+void MoveEnemyByAnim(ObjNode* theNode, const EnemyAnimHandler* handlers, int numHandlers)
+{
+    if (TrackTerrainItem(theNode)) {
+        DeleteEnemy(theNode);
+        return;
+    }
+    GetObjectInfo(theNode);
+    const int anim = theNode->Skeleton->ActiveAnim;
+    if (anim < numHandlers && handlers[anim])
+        handlers[anim](theNode);
+}
+
+float EnemyAimDistanceToPlayer(const ObjNode* theNode)
+{
+    return CalcQuickDistance(gCoord.x + theNode->TargetOffset.x, gCoord.z + theNode->TargetOffset.z,
+                             gPlayerPosition.x, gPlayerPosition.z);
+}
+
+float EnemyDistanceToPlayer()
+{
+    return CalcQuickDistance(gCoord.x, gCoord.z, gPlayerPosition.x, gPlayerPosition.z);
+}
+
+void SetEnemyScale(ObjNode* theNode, float scale)
+{
+    theNode->Scale = {scale, scale, scale};
+    UpdateObjectTransforms(theNode);
+}
+
+void SetEnemyHeadingVelocity(const ObjNode* theNode, float speed)
+{
+    gDelta.x = -std::sin(theNode->Rot.y) * speed;
+    gDelta.z = -std::cos(theNode->Rot.y) * speed;
 }
 
 ObjNode* FindClosestEnemy(const TQ3Point3D* point, float* distance)

@@ -4,6 +4,7 @@
 
 #include "app/Alerts.h"
 #include "game/Eggs.h"
+#include "game/Enemy.h"
 #include "game/Items.h"
 #include "game/PlayerPosition.h"
 #include "game/PowerUp.h"
@@ -48,13 +49,13 @@ void ReleaseTerrainItem(TerrainItemEntry* item)
 TerrainItemAddRoutine gTerrainItemAddRoutines[MAX_ITEM_TYPES] = {
     AddStartPoint,  // 0 start point
     AddPowerUp,     // 1
-    nullptr,        // 2 AddTricer
-    nullptr,        // 3 AddRex
+    AddTricer,  // 2
+    AddRex,  // 3
     nullptr,        // 4 AddLavaPool
     AddEgg,  // 5
     nullptr,        // 6 AddSteamVent
-    nullptr,        // 7 AddPtera
-    nullptr,        // 8 AddStego
+    AddPtera,  // 7
+    AddStego,  // 8
     AddTimePortal,  // 9
     nullptr,        // 10 AddPlant
     nullptr,        // 11 AddTriangleObstacle
@@ -62,7 +63,7 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[MAX_ITEM_TYPES] = {
     nullptr,        // 13 AddEnclosure
     nullptr,        // 14 AddWaterPool
     AddCrystal,  // 15
-    nullptr,        // 16 AddDiloph
+    AddDiloph,  // 16
     AddSinkingPlatform,  // 17
     nullptr,        // 18 AddBoulder
     nullptr,        // 19 AddSporePod
