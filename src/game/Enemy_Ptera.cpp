@@ -171,7 +171,10 @@ void MoveRock(ObjNode* theNode)
     gCoord.x += gDelta.x * gFramesPerSecondFrac;
     gCoord.y += gDelta.y * gFramesPerSecondFrac;
     gCoord.z += gDelta.z * gFramesPerSecondFrac;
-    if (gCoord.y <= GetTerrainHeightAtCoord(gCoord.x, gCoord.z)) {
+    const float ground = GetTerrainHeightAtCoord(gCoord.x, gCoord.z);
+    if (gCoord.y <= ground) {
+        // Shatters where it meets the ground, not below it where its shards would vanish.
+        gCoord.y = ground;
         theNode->Coord = gCoord;
         UpdateObjectTransforms(theNode);
         QD3D_ExplodeGeometry(theNode, 400.0f, 0, 2, 0.4f);
