@@ -9,6 +9,7 @@
 #include "game/GameState.h"
 #include "game/PlayerPosition.h"
 #include "objects/Objects.h"
+#include "objects/Shadows.h"
 #include "render/MeshEffects.h"
 #include "skeleton/Skeleton.h"
 #include "terrain/Terrain.h"
@@ -96,6 +97,26 @@ ObjNode* MakeEnemySkeleton(int16_t skeletonType, float x, float z)
     return enemy;
 }
 
+ObjNode* MakeEnemy(const EnemyBody& body, TerrainItemEntry* item, float x, float z)
+{
+    ObjNode* enemy = MakeEnemySkeleton(body.skeletonType, x, z);
+    enemy->Kind = body.kind;
+    SetSkeletonAnim(enemy->Skeleton, body.firstAnim);
+    enemy->MoveCall = body.move;
+    enemy->Health = body.health;
+    enemy->Damage = body.damage;
+    enemy->Coord.y += body.lift;
+    SetEnemyScale(enemy, body.scale);
+    enemy->BoundingSphereRadius *= body.scale;
+    SetObjectCollisionBounds(enemy, body.top, body.bottom, int16_t(-body.side), body.side, body.side,
+                             int16_t(-body.side));
+    SetRandomTargetOffset(enemy, body.targetRange);
+    EnemyRetargetTimer(enemy) = 0.0f;
+    AttachShadowToObject(enemy, body.shadowX, body.shadowZ);
+    CountNewEnemy(enemy, item);
+    return enemy;
+}
+
 void DeleteEnemy(ObjNode* theNode)
 {
     UncountEnemy(theNode);
@@ -179,6 +200,35 @@ void SetEnemyHeadingVelocity(const ObjNode* theNode, float speed)
 {
     gDelta.x = -std::sin(theNode->Rot.y) * speed;
     gDelta.z = -std::cos(theNode->Rot.y) * speed;
+}
+
+float WalkTowardPlayer(ObjNode* theNode, float turnSpeed, float speed)
+{
+    const float diff = TurnObjectTowardTarget(theNode, gPlayerPosition.x, gPlayerPosition.z, turnSpeed, true);
+    theNode->Speed = speed;
+    SetEnemyHeadingVelocity(theNode, speed);
+    gDelta.y -= ENEMY_GRAVITY * gFramesPerSecondFrac;
+    MoveEnemyAndKeepAboveGround(theNode, theNode->BottomOff);
+    return diff;
+}
+
+bool RetargetAfter(ObjNode* theNode, float period, float range)
+{
+    EnemyRetargetTimer(theNode) += gFramesPerSecondFrac;
+    if (EnemyRetargetTimer(theNode) <= period)
+        return false;
+    SetRandomTargetOffset(theNode, range);
+    EnemyRetargetTimer(theNode) = 0.0f;
+    return true;
+}
+
+void ArmEnemyMissile(ObjNode* missile, float damage, int16_t halfSize)
+{
+    missile->CType = CTYPE_HURT_PLAYER;
+    missile->CBits = SIDE_BITS_TOUCH;
+    missile->Damage = damage;
+    SetObjectCollisionBounds(missile, halfSize, int16_t(-halfSize), int16_t(-halfSize), halfSize, halfSize,
+                             int16_t(-halfSize));
 }
 
 ObjNode* FindClosestEnemy(const TQ3Point3D* point, float* distance)

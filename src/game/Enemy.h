@@ -45,6 +45,23 @@ bool EnemyLimitsAllow(uint8_t kind, const TerrainItemEntry* item);
 void CountNewEnemy(ObjNode* enemy, TerrainItemEntry* item);
 
 ObjNode* MakeEnemySkeleton(int16_t skeletonType, float x, float z);
+
+// What the creation of every enemy kind shares.
+struct EnemyBody {
+    uint8_t kind;
+    int16_t skeletonType;
+    uint8_t firstAnim;
+    ObjNodeMoveCall move;
+    float health, damage;
+    float scale;  // the bounding sphere grows with it
+    float lift;   // how far above the ground it starts
+    int16_t top, bottom, side;  // collision bounds, +-side along x and z
+    float targetRange;          // of the first TargetOffset
+    float shadowX, shadowZ;
+};
+// The enemy skeleton with the body's values, counted for the item (null for none).
+// The caller has checked the limits.
+ObjNode* MakeEnemy(const EnemyBody& body, TerrainItemEntry* item, float x, float z);
 void DeleteEnemy(ObjNode* theNode);
 
 // Moves gCoord by gDelta and keeps the node's bottom on or above the terrain; true
@@ -69,6 +86,14 @@ float EnemyDistanceToPlayer();
 void SetEnemyScale(ObjNode* theNode, float scale);
 // gDelta's x and z: speed along the node's heading.
 void SetEnemyHeadingVelocity(const ObjNode* theNode, float speed);
+// A walker's step: turns toward the player (aiming with TargetOffset) at the turn
+// speed, moves at the speed along its heading under gravity and stays on the ground.
+// Returns the remaining heading difference.
+float WalkTowardPlayer(ObjNode* theNode, float turnSpeed, float speed);
+// RetargetTimer runs; past the period a new TargetOffset in the range, and true.
+bool RetargetAfter(ObjNode* theNode, float period, float range);
+// A thrown thing (rock, venom) that hurts the player it touches.
+void ArmEnemyMissile(ObjNode* missile, float damage, int16_t halfSize);
 
 // The adders of the terrain-item table, one per kind; false when a limit is reached.
 bool AddRex(TerrainItemEntry* item, int32_t x, int32_t z);

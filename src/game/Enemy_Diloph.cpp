@@ -5,11 +5,9 @@
 #include "app/FrameClock.h"
 #include "app/MathUtils.h"
 #include "app/Random.h"
-#include "collision/Collision.h"
 #include "game/GlobalObjects.h"
 #include "game/PlayerPosition.h"
 #include "objects/Objects.h"
-#include "objects/Shadows.h"
 #include "skeleton/Skeleton.h"
 #include "terrain/TerrainQueries.h"
 
@@ -45,10 +43,7 @@ void MakeVenomGlob(ObjNode* theNode)
     glob->Delta.x = 500.0f * (vy * m.value[1][0] + vz * m.value[2][0]) + (RandomFloat() - 0.5f) * 60.0f;
     glob->Delta.y = 500.0f * (vy * m.value[1][1] + vz * m.value[2][1]) + (RandomFloat() - 0.5f) * 60.0f;
     glob->Delta.z = 500.0f * (vy * m.value[1][2] + vz * m.value[2][2]) + (RandomFloat() - 0.5f) * 60.0f;
-    glob->CType = CTYPE_HURT_PLAYER;
-    glob->CBits = SIDE_BITS_TOUCH;
-    glob->Damage = 0.1f;
-    SetObjectCollisionBounds(glob, 20, -20, -20, 20, 20, -20);
+    ArmEnemyMissile(glob, 0.1f, 20);
 }
 
 void Spit(ObjNode* theNode)
@@ -62,13 +57,8 @@ void Spit(ObjNode* theNode)
 
 void DilophWalk(ObjNode* theNode)
 {
-    const float dt = gFramesPerSecondFrac;
     SkeletonObjDataType* skeleton = theNode->Skeleton;
-    TurnObjectTowardTarget(theNode, gPlayerPosition.x, gPlayerPosition.z, 3.5f, true);
-    theNode->Speed = 380.0f;
-    SetEnemyHeadingVelocity(theNode, theNode->Speed);
-    gDelta.y -= ENEMY_GRAVITY * dt;
-    MoveEnemyAndKeepAboveGround(theNode, theNode->BottomOff);
+    WalkTowardPlayer(theNode, 3.5f, 380.0f);
 
     const float d = EnemyAimDistanceToPlayer(theNode);
     if (d > 1560.0f) {
@@ -83,11 +73,7 @@ void DilophWalk(ObjNode* theNode)
             theNode->Flag[0] = 0;
         }
     }
-    EnemyRetargetTimer(theNode) += dt;
-    if (EnemyRetargetTimer(theNode) > 3.0f) {
-        SetRandomTargetOffset(theNode, kTargetRange);
-        EnemyRetargetTimer(theNode) = 0.0f;
-    }
+    RetargetAfter(theNode, 3.0f, kTargetRange);
     skeleton->AnimRate = 3.04f;
     DoEnemyCollisionDetect(theNode, ENEMY_COLLISION_MASK);
 }
@@ -139,20 +125,10 @@ bool AddDiloph(TerrainItemEntry* item, int32_t x, int32_t z)
 {
     if (!EnemyLimitsAllow(kEnemy_Diloph, item))
         return false;
-    ObjNode* diloph = MakeEnemySkeleton(SKELETON_TYPE_DILOPH, float(x), float(z));
-    diloph->Kind = kEnemy_Diloph;
-    SetSkeletonAnim(diloph->Skeleton, kDilophAnim_Walk);
-    diloph->MoveCall = MoveDiloph;
-    diloph->Health = 0.8f;
-    diloph->BoundingSphereRadius *= 0.8f;
-    diloph->Damage = 0.01f;
-    SetEnemyScale(diloph, 0.8f);
-    SetObjectCollisionBounds(diloph, 80, 0, -90, 90, 90, -90);
-    SetRandomTargetOffset(diloph, kTargetRange);
-    EnemyRetargetTimer(diloph) = 0.0f;
+    static constexpr EnemyBody kDiloph = {kEnemy_Diloph, SKELETON_TYPE_DILOPH, kDilophAnim_Walk, MoveDiloph, 0.8f, 0.01f,
+                                          0.8f, 0.0f, 80, 0, 90, kTargetRange, 1.6f, 4.0f};
+    ObjNode* diloph = MakeEnemy(kDiloph, item, float(x), float(z));
     EnemyActionTimer(diloph) = 100000.0f;
-    AttachShadowToObject(diloph, 1.6f, 4.0f);
-    CountNewEnemy(diloph, item);
     return true;
 }
 

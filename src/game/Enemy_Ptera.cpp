@@ -5,11 +5,9 @@
 #include "app/FrameClock.h"
 #include "app/MathUtils.h"
 #include "app/Random.h"
-#include "collision/Collision.h"
 #include "game/PlayerPosition.h"
 #include "objects/ModelGroups.h"
 #include "objects/Objects.h"
-#include "objects/Shadows.h"
 #include "render/MeshEffects.h"
 #include "skeleton/Skeleton.h"
 #include "terrain/TerrainInternal.h"
@@ -43,11 +41,7 @@ float Cruise(ObjNode* theNode, float height)
     gDelta.y = (gPlayerPosition.y + height + 150.0f * std::cos(phase)) - gCoord.y;
     MoveEnemyAndKeepAboveGround(theNode, kFlyBottom);
 
-    EnemyRetargetTimer(theNode) += dt;
-    if (EnemyRetargetTimer(theNode) > 5.0f) {
-        SetRandomTargetOffset(theNode, kTargetRange);
-        EnemyRetargetTimer(theNode) = 0.0f;
-    }
+    RetargetAfter(theNode, 5.0f, kTargetRange);
     return diff;
 }
 
@@ -83,10 +77,7 @@ void ReleaseRock(ObjNode* theNode)
     theNode->ChainNode = nullptr;
     rock->ChainHead = nullptr;
     rock->Delta = gDelta;
-    rock->CType = CTYPE_HURT_PLAYER;
-    rock->CBits = SIDE_BITS_TOUCH;
-    rock->Damage = 0.1f;
-    SetObjectCollisionBounds(rock, 30, -30, -30, 30, 30, -30);
+    ArmEnemyMissile(rock, 0.1f, 30);
 }
 
 void PteraCarry(ObjNode* theNode)
@@ -133,27 +124,17 @@ bool AddPtera(TerrainItemEntry* item, int32_t x, int32_t z)
 {
     if (!EnemyLimitsAllow(kEnemy_Ptera, item))
         return false;
-    ObjNode* ptera = MakeEnemySkeleton(SKELETON_TYPE_PTERA, float(x), float(z));
-    ptera->Kind = kEnemy_Ptera;
+    static constexpr EnemyBody kPtera = {kEnemy_Ptera, SKELETON_TYPE_PTERA, kPteraAnim_Cruise, MovePtera, 0.5f, 0.03f,
+                                         1.0f, 100.0f, 40, -40, 70, kTargetRange, 4.0f, 4.5f};
+    ObjNode* ptera = MakeEnemy(kPtera, item, float(x), float(z));
     ptera->Flag[1] = (item && (item->parm[3] & 2)) ? 1 : 0;
     if (ptera->Flag[1] && MakeRock(ptera)) {
         ptera->Flag[2] = 1;
         SetSkeletonAnim(ptera->Skeleton, kPteraAnim_Carry);
-    } else {
-        SetSkeletonAnim(ptera->Skeleton, kPteraAnim_Cruise);
     }
     ptera->Skeleton->AnimRate = 1.0f + 0.5f * RandomFloat();
-    ptera->Coord.y += 100.0f;
-    SetEnemyScale(ptera, 1.0f);
-    ptera->MoveCall = MovePtera;
-    ptera->Health = 0.5f;
-    ptera->Damage = 0.03f;
     EnemyActionTimer(ptera) = RandomFloat();
-    SetObjectCollisionBounds(ptera, 40, -40, -70, 70, 70, -70);
-    SetRandomTargetOffset(ptera, kTargetRange);
     EnemyRetargetTimer(ptera) = 5.0f * RandomFloat();
-    AttachShadowToObject(ptera, 4.0f, 4.5f);
-    CountNewEnemy(ptera, item);
     return true;
 }
 

@@ -7,7 +7,6 @@
 #include "app/Random.h"
 #include "audio/Sound.h"
 #include "objects/Objects.h"
-#include "objects/Shadows.h"
 #include "skeleton/Skeleton.h"
 #include "game/PlayerPosition.h"
 
@@ -30,14 +29,9 @@ void RexStand(ObjNode* theNode)
 
 void RexStalk(ObjNode* theNode)
 {
-    const float dt = gFramesPerSecondFrac;
     const float d = EnemyAimDistanceToPlayer(theNode);
     const float h = d > 1430.0f ? 0.5f : 1.0f;  // far away it only ambles
-    const float diff = TurnObjectTowardTarget(theNode, gPlayerPosition.x, gPlayerPosition.z, 2.0f * h, true);
-    theNode->Speed = 200.0f * h;
-    SetEnemyHeadingVelocity(theNode, theNode->Speed);
-    gDelta.y -= ENEMY_GRAVITY * dt;
-    MoveEnemyAndKeepAboveGround(theNode, theNode->BottomOff);
+    const float diff = WalkTowardPlayer(theNode, 2.0f * h, 200.0f * h);
 
     bool pounce = false;
     if (d < 350.0f && diff < 0.5f) {
@@ -48,15 +42,10 @@ void RexStalk(ObjNode* theNode)
         pounce = true;
     }
 
-    EnemyRetargetTimer(theNode) += dt;
-    if (EnemyRetargetTimer(theNode) > 3.0f) {
-        SetRandomTargetOffset(theNode, kTargetRange);
-        EnemyRetargetTimer(theNode) = 0.0f;
-        if (!(MyRandomLong() & 2)) {
-            const int32_t volume = 255 - int32_t(0.15f * d);
-            if (volume > 0)
-                PlayEffect_Parms(kEffect_Roar, uint32_t(volume), 60 + (MyRandomLong() & 7));
-        }
+    if (RetargetAfter(theNode, 3.0f, kTargetRange) && !(MyRandomLong() & 2)) {
+        const int32_t volume = 255 - int32_t(0.15f * d);
+        if (volume > 0)
+            PlayEffect_Parms(kEffect_Roar, uint32_t(volume), 60 + (MyRandomLong() & 7));
     }
 
     // The walk's pace follows the speed; the pounce keeps its own rate, since a rate
@@ -113,19 +102,9 @@ bool AddRex(TerrainItemEntry* item, int32_t x, int32_t z)
 {
     if (!EnemyLimitsAllow(kEnemy_Rex, item))
         return false;
-    ObjNode* rex = MakeEnemySkeleton(SKELETON_TYPE_REX, float(x), float(z));
-    rex->Kind = kEnemy_Rex;
-    SetSkeletonAnim(rex->Skeleton, kRexAnim_Stalk);
+    static constexpr EnemyBody kRex = {kEnemy_Rex, SKELETON_TYPE_REX, kRexAnim_Stalk, MoveRex, 1.0f, kStalkDamage,
+                                       1.2f, 0.0f, 120, 0, 120, kTargetRange, 2.6f, 6.5f};
+    ObjNode* rex = MakeEnemy(kRex, item, float(x), float(z));
     rex->Skeleton->AnimTime = RandomFloat() * rex->Skeleton->AnimLength;
-    rex->MoveCall = MoveRex;
-    rex->BoundingSphereRadius *= 1.2f;
-    rex->Health = 1.0f;
-    rex->Damage = kStalkDamage;
-    SetEnemyScale(rex, 1.2f);
-    SetObjectCollisionBounds(rex, 120, 0, -120, 120, 120, -120);
-    SetRandomTargetOffset(rex, kTargetRange);
-    EnemyRetargetTimer(rex) = 0.0f;
-    AttachShadowToObject(rex, 2.6f, 6.5f);
-    CountNewEnemy(rex, item);
     return true;
 }

@@ -2,13 +2,11 @@
 // caged one waits inside its enclosure and breaks out instead.
 #include "game/Enemy.h"
 
-#include "app/FrameClock.h"
 #include "app/MathUtils.h"
 #include "app/Random.h"
 #include "audio/Sound.h"
 #include "game/PlayerPosition.h"
 #include "objects/Objects.h"
-#include "objects/Shadows.h"
 #include "skeleton/Skeleton.h"
 
 #include <iterator>
@@ -20,11 +18,7 @@ enum : uint8_t { kTricerAnim_Charge = 0, kTricerAnim_Wait = 1 };
 void TricerCharge(ObjNode* theNode)
 {
     theNode->Skeleton->AnimRate = 3.7914691f;
-    TurnObjectTowardTarget(theNode, gPlayerPosition.x, gPlayerPosition.z, 1.5f, true);
-    theNode->Speed = 240.0f;
-    SetEnemyHeadingVelocity(theNode, theNode->Speed);
-    gDelta.y -= ENEMY_GRAVITY * gFramesPerSecondFrac;
-    MoveEnemyAndKeepAboveGround(theNode, theNode->BottomOff);
+    WalkTowardPlayer(theNode, 1.5f, 240.0f);
     if (EnemyDistanceToPlayer() > 2400.0f)
         BlendToSkeletonAnim(theNode->Skeleton, kTricerAnim_Wait, 3.0f);
     DoEnemyCollisionDetect(theNode, ENEMY_COLLISION_MASK);
@@ -58,19 +52,11 @@ void MoveTricer(ObjNode* theNode)
 
 ObjNode* MakeTricer(TerrainItemEntry* item, float x, float z)
 {
-    ObjNode* tricer = MakeEnemySkeleton(SKELETON_TYPE_TRICER, x, z);
-    tricer->Kind = kEnemy_Tricer;
-    SetSkeletonAnim(tricer->Skeleton, kTricerAnim_Wait);
-    tricer->MoveCall = MoveTricer;
-    tricer->Health = 4.0f;
-    tricer->Damage = 0.1f;
-    SetEnemyScale(tricer, 2.2f);
-    tricer->BoundingSphereRadius *= 2.2f;
+    static constexpr EnemyBody kTricer = {kEnemy_Tricer, SKELETON_TYPE_TRICER, kTricerAnim_Wait, MoveTricer, 4.0f, 0.1f,
+                                          2.2f, 0.0f, 90, 0, 120, 40.0f, 2.7f, 4.05f};
+    ObjNode* tricer = MakeEnemy(kTricer, item, x, z);
     tricer->Rot.y = RandomFloat() * kTwoPi;
-    SetObjectCollisionBounds(tricer, 90, 0, -120, 120, 120, -120);
-    SetRandomTargetOffset(tricer, 40.0f);
-    AttachShadowToObject(tricer, 2.7f, 4.05f);
-    CountNewEnemy(tricer, item);
+    UpdateObjectTransforms(tricer);
     return tricer;
 }
 

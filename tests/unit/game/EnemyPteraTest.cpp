@@ -35,18 +35,28 @@ TEST_F(EnemyPtera, CruisesHighAboveThePlayerAndDivesAtHim)
     EXPECT_LT(PlanarDistanceToPlayer(ptera), startDistance - 250.0f);  // 170 a second
     EXPECT_GT(ptera->Coord.y - gPlayerPosition.y, 40.0f);               // 200 +- 150 above him
 
-    ASSERT_TRUE(RunUntil([&] { return ptera->Skeleton->ActiveAnim == 1; }, 1200));
-    const float diveStart = ptera->Coord.y;
-    float lowest = diveStart;
-    ASSERT_TRUE(RunUntil(
-        [&] {
+    // A dive begun while rising ends at once; one begun on the way down drops toward
+    // him until it rises again, meets the ground or passes below him.
+    float deepest = 0.0f;
+    int dives = 0;
+    float diveStart = 0.0f, lowest = 1e9f;
+    bool diving = false;
+    for (int i = 0; i < 2400 && (dives < 3 || deepest < 10.0f); i++) {
+        Frame();
+        const bool nowDiving = ptera->Skeleton->ActiveAnim == 1;
+        if (nowDiving && !diving) {
+            dives++;
+            diveStart = lowest = ptera->Coord.y;
+        }
+        if (nowDiving) {
             lowest = std::min(lowest, ptera->Coord.y);
-            return ptera->Skeleton->ActiveAnim == 0;
-        },
-        600));
-    EXPECT_LT(lowest, diveStart - 10.0f);
-    // Never below 100 over the ground.
-    EXPECT_GE(lowest, 100.0f - 0.01f);
+            deepest = std::max(deepest, diveStart - lowest);
+        }
+        EXPECT_GE(ptera->Coord.y, 100.0f - 0.01f);  // never below 100 over the ground
+        diving = nowDiving;
+    }
+    EXPECT_GE(dives, 1);
+    EXPECT_GT(deepest, 10.0f);
 }
 
 TEST_F(EnemyPtera, ItsTouchCostsThePlayerItsDamage)

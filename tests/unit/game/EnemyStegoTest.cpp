@@ -2,6 +2,7 @@
 // after him once he comes near, and costs him its heavy damage on contact.
 #include "EnemyTestSupport.h"
 
+#include "app/MathUtils.h"
 #include "game/GameState.h"
 #include "game/PlayerPosition.h"
 #include "objects/Objects.h"
@@ -30,6 +31,7 @@ TEST_F(EnemyStego, GrazesUntilThePlayerComesNearThenPlodsAfterHimAndHurtsHim)
     // The player walks up to within 700.
     gPlayerNode->Coord.z = stego->Coord.z + 650.0f;
     UpdateObjectTransforms(gPlayerNode);
+    stego->Rot.y = kPi;  // facing him
     RunFrames(2);
     EXPECT_EQ(stego->Skeleton->ActiveAnim, 2);
     const float before = PlanarDistanceToPlayer(stego);

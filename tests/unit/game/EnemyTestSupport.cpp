@@ -2,6 +2,7 @@
 
 #include "app/MathUtils.h"
 #include "app/PlayArea.h"
+#include "app/Random.h"
 #include "collision/Collision.h"
 #include "game/PlayerPosition.h"
 #include "game/Score.h"
@@ -48,6 +49,8 @@ void EnemyGameTest::Start(const std::vector<TerrainWriter::Item>& items, int til
         CleanupPlayArea();
         inPlayArea = false;
     }
+    // The same random sequence whatever ran before: offsets, headings and choices repeat.
+    SetMyRandomSeed(1);
     StartPlayArea(IslandWith(items, tilesWide));
     SettlePlayer();
     Hold({});

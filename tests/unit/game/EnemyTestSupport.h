@@ -31,7 +31,8 @@ TerrainWriter::Terrain IslandWith(const std::vector<TerrainWriter::Item>& items,
 
 class EnemyGameTest : public GameTestBase {
 protected:
-    // A play area on the island, the player landed, the score 0.
+    // A play area on the island (the random generator seeded alike every time), the
+    // player landed, the score 0.
     void Start(const std::vector<TerrainWriter::Item>& items, int tilesWide = kTerrainTiles);
 
     static std::vector<ObjNode*> Enemies(int kind = -1);
