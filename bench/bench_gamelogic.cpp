@@ -4,79 +4,31 @@
 // and 40 projectiles in flight, topped up every frame as they hit or expire. No
 // drawing; a fixed 1/60 s per frame on the Extreme difficulty, whose limit is 30.
 // Uses $DISPLAY when set, otherwise starts its own Xvfb (creatures load textures).
-#include "app/FrameClock.h"
-#include "app/PlayArea.h"
-#include "app/Shell.h"
-#include "audio/Sound.h"
 #include "collision/Collision.h"
-#include "frontend/Prefs.h"
-#include "game/Difficulty.h"
 #include "game/Enemy.h"
 #include "game/GameState.h"
 #include "game/Player.h"
 #include "game/PlayerPosition.h"
 #include "game/Weapons.h"
-#include "input/Input.h"
-#include "objects/ModelGroups.h"
-#include "objects/Objects.h"
 #include "render/MeshEffects.h"
-#include "skeleton/Skeleton.h"
 #include "terrain/Terrain.h"
-#include "toolbox/Files.h"
-#include "toolbox/NoteTable.h"
-#include "toolbox/QuickDraw.h"
-#include "toolbox/cmixer.h"
-#include "writers/AIFFWriter.h"
-#include "writers/ContentCreatures.h"
-#include "writers/SkeletonWriter.h"
-#include "writers/TGAWriter.h"
 #include "writers/TerrainWriter.h"
 
-#include "BenchDisplay.h"
+#include "BenchGame.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kTiles = 60;
-constexpr uint64_t kFrequency = 6000000;
 constexpr int kEnemies = 30;
 constexpr int kProjectiles = 40;
 constexpr float kItemUnit = 4.375f;
-
-const char* const kEffectNames[NUM_EFFECTS] = {
-    "HeatSeek", "Blaster", "Select",   "Explode",  "POWPickup", "Crunch",  "Alarm",  "EnemyDie",
-    "JetLoop",  "Jump",    "Roar",     "Footstep", "DiloAttack", "WingFlap", "Portal", "Bubbles",
-    "Crystal",  "Steam",   "RockSlam", "Ambient",  "Shield",    "Sonic",   "MenuChange",
-};
-
-uint64_t gCounter = 0;
-const FrameClockSource kFixedClock = {
-    [] { return gCounter += kFrequency / 60; },
-    [] { return kFrequency; },
-    [] {},
-};
-
-// Forward always; a left turn for one second in every five.
-int gFrame = 0;
-uint8_t gKeys[NUM_KEY_STATES];
-void WalkInCircles(InputSnapshot& snapshot)
-{
-    std::memset(gKeys, 0, sizeof gKeys);
-    gKeys[SDL_SCANCODE_UP] = 1;
-    if (gFrame++ % 300 < 60)
-        gKeys[SDL_SCANCODE_LEFT] = 1;
-    snapshot.keyboard = gKeys;
-    snapshot.numKeys = NUM_KEY_STATES;
-}
 
 // Flat ground, the player in the middle, six items of each enemy kind on rings around
 // him (parameter 3 bit 0 lifts the per-kind limits; every other pterosaur has a rock).
@@ -107,40 +59,10 @@ TerrainWriter::Terrain Island()
     return t;
 }
 
-ThreeDMF::ModelFile Boxes(int count)
+void WriteLevel(const fs::path& data)
 {
-    ThreeDMF::ModelFile file;
-    for (int m = 0; m < count; m++)
-        file.models.push_back({{SkeletonWriter::BoxMesh({-5, -5, -5}, {5, 5, 5}, 0).mesh}});
-    return file;
-}
-
-void WriteData(const fs::path& data)
-{
-    fs::create_directories(data / "Skeletons");
-    for (const char* folder : {"models", "Audio/SoundBank", "Images", "sprites", "terrain"})
-        fs::create_directories(data / folder);
-    const std::pair<const char*, SkeletonWriter::Skeleton> creatures[] = {
-        {"Ptera", Content::BuildPteraSkeleton()},   {"Rex", Content::BuildRexSkeleton()},
-        {"Stego", Content::BuildStegoSkeleton()},   {"Deinon", Content::BuildDeinonSkeleton()},
-        {"Tricer", Content::BuildTricerSkeleton()}, {"Diloph", Content::BuildDilophSkeleton()},
-    };
-    for (const auto& [name, skeleton] : creatures)
-        SkeletonWriter::WriteSkeleton(skeleton, data / "Skeletons", name);
-    ThreeDMF::Save3DMF(SkeletonWriter::BuildModel(Content::BuildDeinonSkeleton(true)),
-                       data / "Skeletons" / "DeinonTeethFix.3dmf");
     for (const char* name : {"Global_Models", "Level1_Models", "Infobar_Models"})
-        ThreeDMF::Save3DMF(Boxes(24), data / "models" / (std::string(name) + ".3dmf"));
-    for (const char* name : kEffectNames) {
-        AIFFWriter::Sound sound;
-        sound.samples.assign(200, 1000);
-        AIFFWriter::WriteAIFFFile(data / "Audio" / "SoundBank" / (std::string(name) + ".aiff"), sound);
-    }
-    std::vector<uint8_t> pixels(32 * 32 * 4, 0x80);
-    TGAWriter::WriteTGAFile(data / "Images" / "Shadow.tga", 32, 32, pixels, {2, 32, true});
-    for (int i = 0; i < 50; i++)
-        TGAWriter::WriteTGAFile(data / "sprites" / ("Infobar" + std::to_string(1000 + i) + ".tga"), 4, 4,
-                                std::vector<uint8_t>(4 * 4 * 4, 0xFF), {2, 32, true});
+        ThreeDMF::Save3DMF(BenchGame::Boxes(24), data / "models" / (std::string(name) + ".3dmf"));
     TerrainWriter::TileTexture grass;
     grass.fill(TerrainWriter::Texel(60, 160, 60));
     TerrainWriter::WriteTileset({grass}, data / "terrain" / "level1.trt");
@@ -152,45 +74,11 @@ bool gReady = false;
 
 bool StartGame()
 {
-    if (gReady)
-        return true;
-    if (!BenchDisplay::EnsureDisplay() || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0)
-        return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    gSDLWindow = SDL_CreateWindow("bench_gamelogic", 0, 0, 320, 240, SDL_WINDOW_OPENGL);
-    if (!gSDLWindow || !(gGLContext = SDL_GL_CreateContext(gSDLWindow)))
-        return false;
-    RefreshDrawableSize();
-
-    static const fs::path root = fs::temp_directory_path() / ("gorvalix-bench-gamelogic-" + std::to_string(getpid()));
-    WriteData(root / "Data");
-    std::atexit([] { fs::remove_all(root); });
-    fs::current_path(root);
-    Mirel::Files::Init();
-    gDataSpec = Mirel::Files::HostPathToFSSpec(root / "Data" / "Skeletons");
-
-    InitDefaultPrefs();
-    gGamePrefs.music = 0;
-    gGamePrefs.ambientSounds = 0;
-    SetDifficulty(true);
-    Mirel::QuickDraw::Init();
-    gCoverWindow = GetScreenPort();
-    cmixer::InitMixer(44100);
-    Mirel::Sound::BuildNoteTable();
-    InitSkeletonManager();
-    InitSoundChannels();
-    Init3DMFManager();
-    InitObjectManager();
-    LoadAllSoundEffects();
-
-    SetInputSnapshotHook(WalkInCircles);
-    SetFrameClockSource(&kFixedClock);
-    InitPlayArea();
-    GiveAllWeapons();
-    gReady = true;
-    return true;
+    if (!gReady && BenchGame::StartPlayArea("bench_gamelogic", 320, 240, true, WriteLevel)) {
+        GiveAllWeapons();
+        gReady = true;
+    }
+    return gReady;
 }
 
 int CountNodes(uint32_t cTypeBit)
