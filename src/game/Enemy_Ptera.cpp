@@ -5,8 +5,8 @@
 #include "app/FrameClock.h"
 #include "app/MathUtils.h"
 #include "app/Random.h"
+#include "game/GlobalObjects.h"
 #include "game/PlayerPosition.h"
-#include "objects/ModelGroups.h"
 #include "objects/Objects.h"
 #include "render/MeshEffects.h"
 #include "skeleton/Skeleton.h"
@@ -102,15 +102,7 @@ void MovePtera(ObjNode* theNode)
 
 ObjNode* MakeRock(ObjNode* owner)
 {
-    gNewObjectDefinition.group = kLevelModelGroup;
-    gNewObjectDefinition.type = kRockModel;
-    gNewObjectDefinition.coord = owner->Coord;
-    gNewObjectDefinition.flags = 0;
-    gNewObjectDefinition.slot = kRockSlot;
-    gNewObjectDefinition.moveCall = MoveRock;
-    gNewObjectDefinition.rot = 0.0f;
-    gNewObjectDefinition.scale = 0.4f;
-    ObjNode* rock = MakeNewDisplayGroupObject(&gNewObjectDefinition);
+    ObjNode* rock = MakeModelObject(kLevelModelGroup, kRockModel, owner->Coord, 0, kRockSlot, MoveRock, 0.0f, 0.4f);
     if (!rock)
         return nullptr;
     owner->ChainNode = rock;
