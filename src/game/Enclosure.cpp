@@ -1,5 +1,6 @@
 // The enclosure: a solid pen that may hold a horned herbivore, shattered when the
 // captive breaks out.
+#include "game/Enemy.h"
 #include "game/Scenery.h"
 
 #include "objects/ModelGroups.h"
@@ -28,7 +29,7 @@ bool AddEnclosure(TerrainItemEntry* item, int32_t itemX, int32_t itemZ)
     SetObjectCollisionBounds(enclosure, 120, -100, -100, 100, 100, -100);
     UpdateObjectTransforms(enclosure);
     if (item->parm[3] & 1)
-        MakeCagedTricer(enclosure, itemX, itemZ);
+        MakeCagedTricer(enclosure, x, z);
     return true;
 }
 

@@ -7,11 +7,16 @@
 #include "collision/Collision.h"
 #include "game/Difficulty.h"
 #include "game/GameState.h"
+#include "game/PlayerPosition.h"
 #include "objects/Objects.h"
+#include "objects/Shadows.h"
 #include "render/MeshEffects.h"
 #include "skeleton/Skeleton.h"
+#include "terrain/Terrain.h"
 #include "terrain/TerrainInternal.h"
 #include "terrain/TerrainQueries.h"
+
+#include <cmath>
 
 int16_t gNumEnemies = 0;
 int8_t gNumEnemiesOfKind[NUM_ENEMY_KINDS] = {};
@@ -92,6 +97,26 @@ ObjNode* MakeEnemySkeleton(int16_t skeletonType, float x, float z)
     return enemy;
 }
 
+ObjNode* MakeEnemy(const EnemyBody& body, TerrainItemEntry* item, float x, float z)
+{
+    ObjNode* enemy = MakeEnemySkeleton(body.skeletonType, x, z);
+    enemy->Kind = body.kind;
+    SetSkeletonAnim(enemy->Skeleton, body.firstAnim);
+    enemy->MoveCall = body.move;
+    enemy->Health = body.health;
+    enemy->Damage = body.damage;
+    enemy->Coord.y += body.lift;
+    SetEnemyScale(enemy, body.scale);
+    enemy->BoundingSphereRadius *= body.scale;
+    SetObjectCollisionBounds(enemy, body.top, body.bottom, int16_t(-body.side), body.side, body.side,
+                             int16_t(-body.side));
+    SetRandomTargetOffset(enemy, body.targetRange);
+    EnemyRetargetTimer(enemy) = 0.0f;
+    AttachShadowToObject(enemy, body.shadowX, body.shadowZ);
+    CountNewEnemy(enemy, item);
+    return enemy;
+}
+
 void DeleteEnemy(ObjNode* theNode)
 {
     UncountEnemy(theNode);
@@ -140,6 +165,70 @@ bool EnemyGotHurt(ObjNode* theNode, float damage)
         return true;
     }
     return false;
+}
+
+void MoveEnemyByAnim(ObjNode* theNode, const EnemyAnimHandler* handlers, int numHandlers)
+{
+    if (TrackTerrainItem(theNode)) {
+        DeleteEnemy(theNode);
+        return;
+    }
+    GetObjectInfo(theNode);
+    const int anim = theNode->Skeleton->ActiveAnim;
+    if (anim < numHandlers && handlers[anim])
+        handlers[anim](theNode);
+}
+
+float EnemyAimDistanceToPlayer(const ObjNode* theNode)
+{
+    return CalcQuickDistance(gCoord.x + theNode->TargetOffset.x, gCoord.z + theNode->TargetOffset.z,
+                             gPlayerPosition.x, gPlayerPosition.z);
+}
+
+float EnemyDistanceToPlayer()
+{
+    return CalcQuickDistance(gCoord.x, gCoord.z, gPlayerPosition.x, gPlayerPosition.z);
+}
+
+void SetEnemyScale(ObjNode* theNode, float scale)
+{
+    theNode->Scale = {scale, scale, scale};
+    UpdateObjectTransforms(theNode);
+}
+
+void SetEnemyHeadingVelocity(const ObjNode* theNode, float speed)
+{
+    gDelta.x = -std::sin(theNode->Rot.y) * speed;
+    gDelta.z = -std::cos(theNode->Rot.y) * speed;
+}
+
+float WalkTowardPlayer(ObjNode* theNode, float turnSpeed, float speed)
+{
+    const float diff = TurnObjectTowardTarget(theNode, gPlayerPosition.x, gPlayerPosition.z, turnSpeed, true);
+    theNode->Speed = speed;
+    SetEnemyHeadingVelocity(theNode, speed);
+    gDelta.y -= ENEMY_GRAVITY * gFramesPerSecondFrac;
+    MoveEnemyAndKeepAboveGround(theNode, theNode->BottomOff);
+    return diff;
+}
+
+bool RetargetAfter(ObjNode* theNode, float period, float range)
+{
+    EnemyRetargetTimer(theNode) += gFramesPerSecondFrac;
+    if (EnemyRetargetTimer(theNode) <= period)
+        return false;
+    SetRandomTargetOffset(theNode, range);
+    EnemyRetargetTimer(theNode) = 0.0f;
+    return true;
+}
+
+void ArmEnemyMissile(ObjNode* missile, float damage, int16_t halfSize)
+{
+    missile->CType = CTYPE_HURT_PLAYER;
+    missile->CBits = SIDE_BITS_TOUCH;
+    missile->Damage = damage;
+    SetObjectCollisionBounds(missile, halfSize, int16_t(-halfSize), int16_t(-halfSize), halfSize, halfSize,
+                             int16_t(-halfSize));
 }
 
 ObjNode* FindClosestEnemy(const TQ3Point3D* point, float* distance)

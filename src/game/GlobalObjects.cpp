@@ -2,10 +2,10 @@
 
 #include "objects/ModelGroups.h"
 
-ObjNode* MakeGlobalObject(uint8_t model, const TQ3Point3D& at, uint32_t flags, int16_t slot,
-                          ObjNodeMoveCall moveCall, float rot, float scale)
+ObjNode* MakeModelObject(int group, uint8_t model, const TQ3Point3D& at, uint32_t flags, int16_t slot,
+                         ObjNodeMoveCall moveCall, float rot, float scale)
 {
-    gNewObjectDefinition.group = GLOBAL_MODEL_GROUP;
+    gNewObjectDefinition.group = uint8_t(group);
     gNewObjectDefinition.type = model;
     gNewObjectDefinition.coord = at;
     gNewObjectDefinition.flags = flags;
@@ -14,6 +14,12 @@ ObjNode* MakeGlobalObject(uint8_t model, const TQ3Point3D& at, uint32_t flags, i
     gNewObjectDefinition.rot = rot;
     gNewObjectDefinition.scale = scale;
     return MakeNewDisplayGroupObject(&gNewObjectDefinition);
+}
+
+ObjNode* MakeGlobalObject(uint8_t model, const TQ3Point3D& at, uint32_t flags, int16_t slot,
+                          ObjNodeMoveCall moveCall, float rot, float scale)
+{
+    return MakeModelObject(GLOBAL_MODEL_GROUP, model, at, flags, slot, moveCall, rot, scale);
 }
 
 void GrowObjectScale(ObjNode* theNode, float amount)

@@ -9,6 +9,7 @@
 #include "collision/Collision.h"
 #include "game/Enemy.h"
 #include "game/GlobalObjects.h"
+#include "game/Items.h"
 #include "game/Player.h"
 #include "game/PlayerPosition.h"
 #include "objects/ModelGroups.h"
@@ -334,7 +335,8 @@ bool ProjectileHitTest(ObjNode* projectile)
     }
     if (hit && (hit->CType & CTYPE_ENEMY))
         EnemyGotHurt(hit, projectile->Damage);
-    // Breakable crystals shatter once the items code provides ShatterCrystal.
+    else if (hit && (hit->CType & CTYPE_BREAKABLE))
+        ShatterCrystal(hit);
     ExplodeProjectile(projectile);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "app/Alerts.h"
 #include "game/Eggs.h"
+#include "game/Enemy.h"
 #include "game/Items.h"
 #include "game/PlayerPosition.h"
 #include "game/PowerUp.h"
@@ -49,24 +50,24 @@ void ReleaseTerrainItem(TerrainItemEntry* item)
 TerrainItemAddRoutine gTerrainItemAddRoutines[MAX_ITEM_TYPES] = {
     AddStartPoint,  // 0 start point
     AddPowerUp,     // 1
-    nullptr,        // 2 AddTricer
-    nullptr,        // 3 AddRex
-    AddLavaPool,  // 4
-    AddEgg,  // 5
-    AddSteamVent,  // 6
-    nullptr,        // 7 AddPtera
-    nullptr,        // 8 AddStego
+    AddTricer,      // 2
+    AddRex,         // 3
+    AddLavaPool,    // 4
+    AddEgg,         // 5
+    AddSteamVent,   // 6
+    AddPtera,       // 7
+    AddStego,       // 8
     AddTimePortal,  // 9
-    AddPlant,  // 10
+    AddPlant,       // 10
     AddTriangleObstacle,  // 11
-    AddObstacle,  // 12
-    AddEnclosure,  // 13
-    AddWaterPool,  // 14
-    AddCrystal,  // 15
-    nullptr,        // 16 AddDiloph
+    AddObstacle,    // 12
+    AddEnclosure,   // 13
+    AddWaterPool,   // 14
+    AddCrystal,     // 15
+    AddDiloph,      // 16
     AddSinkingPlatform,  // 17
-    AddBoulder,  // 18
-    AddSporePod,  // 19
+    AddBoulder,     // 18
+    AddSporePod,    // 19
 };
 
 void InstallTerrainObjectServices()

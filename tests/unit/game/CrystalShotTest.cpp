@@ -20,9 +20,7 @@ ObjNode* LiveCrystal()
 
 class CrystalShot : public GameTestBase {};
 
-// Disabled until a projectile's hit on a breakable object calls ShatterCrystal (the
-// weapons' hit test does not yet).
-TEST_F(CrystalShot, DISABLED_AShotBreaksACrystalForGood)
+TEST_F(CrystalShot, AShotBreaksACrystalForGood)
 {
     StartPlayArea(IslandWith({ItemAhead(kCrystalItem, 400.0f, {0, 0, 0, 0})}));
     SettlePlayer();

@@ -93,6 +93,23 @@ SkeletonWriter::Skeleton FixturePlayer()
     return s;
 }
 
+// The enemies: the player's joints, with events that time their moves. Animation 1
+// sets flag 0 at tick 5, clears it at 25 and stops at 30 (the spit); animation 2
+// sets flag 0 at 15 and stops at 90 (the pounce, long enough for the leap to land);
+// animation 3 stops at 30 (the landing).
+SkeletonWriter::Skeleton FixtureEnemy()
+{
+    using SkeletonWriter::RestKeyframe;
+    SkeletonWriter::Skeleton s = FixturePlayer();
+    SkeletonWriter::Animation& spit = s.animations[1];
+    spit.events = {{5, ANIMEVENT_TYPE_SETFLAG, 0}, {25, ANIMEVENT_TYPE_CLEARFLAG, 0}, {30, ANIMEVENT_TYPE_STOP, 0}};
+    SkeletonWriter::Animation& pounce = s.animations[2];
+    for (int j = 0; j < kFixtureJoints; j++)
+        pounce.keyframes[size_t(j)] = {RestKeyframe(s, j, 0), RestKeyframe(s, j, 90)};
+    pounce.events = {{15, ANIMEVENT_TYPE_SETFLAG, 0}, {90, ANIMEVENT_TYPE_STOP, 0}};
+    return s;
+}
+
 // Twenty-seven one-box models: of the global ones, model 0 is the jet flame, 19 the
 // shield and 20 the bomb; level model 23 is the sinking platform.
 ThreeDMF::ModelFile FixtureModels()
@@ -151,10 +168,11 @@ void WriteDataFolder(const fs::path& data)
     fs::create_directories(data / "Skeletons");
     fs::create_directories(data / "models");
     fs::create_directories(data / "Audio" / "SoundBank");
-    // Every creature is the fixture player: the level loads all six types.
+    // The level loads all six creature types.
     const SkeletonWriter::Skeleton player = FixturePlayer();
-    for (const char* name : {"Ptera", "Rex", "Stego", "Deinon", "Tricer", "Diloph"})
-        SkeletonWriter::WriteSkeleton(player, data / "Skeletons", name);
+    SkeletonWriter::WriteSkeleton(player, data / "Skeletons", "Deinon");
+    for (const char* name : {"Ptera", "Rex", "Stego", "Tricer", "Diloph"})
+        SkeletonWriter::WriteSkeleton(FixtureEnemy(), data / "Skeletons", name);
     ThreeDMF::Save3DMF(SkeletonWriter::BuildModel(player), data / "Skeletons" / "DeinonTeethFix.3dmf");
     for (const char* name : {"Global_Models", "Level1_Models", "Infobar_Models"})
         ThreeDMF::Save3DMF(FixtureModels(), data / "models" / (std::string(name) + ".3dmf"));
