@@ -213,6 +213,8 @@ void InitGPSMap()
 
     NewObjectDefinition& def = gNewObjectDefinition;
     def.genre = 1;
+    def.group = 0;
+    def.type = 0;  // not left over from the last object made: the replay checks compare it
     def.coord = kGPSCoord;
     def.scale = 1.0f;
     def.rot = 0.0f;

@@ -5,6 +5,7 @@
 #include "app/FrameClock.h"
 #include "collision/Collision.h"
 #include "frontend/Prefs.h"
+#include "game/Enemy.h"
 #include "game/Items.h"
 #include "game/Player.h"
 #include "game/Scenery.h"
@@ -183,7 +184,7 @@ TEST_F(Scenery, TheTriangleObstacleCarriesThePlayerOnItsTop)
 // The enclosure is solid until it is broken open; breaking leaves any other object alone.
 TEST_F(Scenery, TheEnclosureIsSolidUntilBrokenOpen)
 {
-    StartPlayArea(IslandWith({ItemAhead(kEnclosureItem, 300.0f, {0, 0, 0, 1})}));
+    StartPlayArea(IslandWith({ItemAhead(kEnclosureItem, 300.0f)}));  // an empty pen
     ObjNode* enclosure = NodeMovedBy(MoveStaticObject);
     ASSERT_NE(enclosure, nullptr);
     EXPECT_EQ(enclosure->Scale.x, 4.2f);
@@ -205,6 +206,38 @@ TEST_F(Scenery, TheEnclosureIsSolidUntilBrokenOpen)
     EXPECT_EQ(NodeMovedBy(MoveStaticObject), nullptr);
     WalkForward(120);
     EXPECT_LT(gPlayerNode->Coord.z, enclosure->Coord.z) << "walks through where it stood";
+}
+
+static ObjNode* TricerNode()
+{
+    for (ObjNode* n = gFirstNodePtr; n; n = n->NextNode)
+        if (!IsObjectDeleted(n) && (n->CType & CTYPE_ENEMY) && n->Kind == kEnemy_Tricer)
+            return n;
+    return nullptr;
+}
+
+// A pen with a captive (p3 bit 0) holds it until the player comes within 550 of it:
+// the horned herbivore then breaks the pen open and comes out.
+TEST_F(Scenery, TheCaptiveBreaksItsPenOpenWhenThePlayerComesNear)
+{
+    StartPlayArea(IslandWith({ItemAhead(kEnclosureItem, 1200.0f, {0, 0, 0, 1})}));
+    SettlePlayer();
+    ObjNode* enclosure = NodeMovedBy(MoveStaticObject);
+    ASSERT_NE(enclosure, nullptr);
+    const float penZ = enclosure->Coord.z;
+    ASSERT_NE(TricerNode(), nullptr) << "the captive is made with its pen";
+
+    RunFrames(60);
+    EXPECT_EQ(NodeMovedBy(MoveStaticObject), enclosure) << "held while the player is far";
+
+    int frames = 0;
+    while (NodeMovedBy(MoveStaticObject) && frames++ < 900)
+        WalkForward(1);
+    ASSERT_EQ(NodeMovedBy(MoveStaticObject), nullptr) << "the pen was never broken";
+    const float distance = gPlayerNode->Coord.z - penZ;
+    EXPECT_LT(distance, 560.0f);
+    EXPECT_GT(distance, 400.0f) << "broken as the player came near, not later";
+    EXPECT_NE(TricerNode(), nullptr) << "the herbivore is out";
 }
 
 // Dust follows the dust option, smoke is always made; both fade out and are deleted.

@@ -35,7 +35,7 @@ TEST_F(SteamVents, StandingInAVentRefuelsAtFivePointSixPerSecondUpToFull)
     EXPECT_EQ(vent->CType, CTYPE_STEAM_VENT);
     RunFrames(60);
     EXPECT_NEAR(gFuel, 5.6f, 0.01f);
-    EXPECT_TRUE(gInfobarDirty & INFOBAR_DIRTY_FUEL);
+    EXPECT_EQ(InfobarFrameAt(38, 274), int(MAX_FUEL - gFuel + 16.0f)) << "the fuel gauge follows it up";
     RunFrames(300);
     EXPECT_NEAR(gFuel, 28.0f, 0.1f);
     RunFrames(60);
