@@ -6,6 +6,7 @@
 #include "app/Random.h"
 #include "audio/Sound.h"
 #include "collision/Collision.h"
+#include "game/GlobalObjects.h"
 #include "objects/ModelGroups.h"
 #include "objects/Objects.h"
 #include "render/MeshEffects.h"
@@ -52,15 +53,7 @@ void ScrollLavaAndWater()
 ObjNode* MakeLevelModelObject(uint8_t model, float x, float y, float z, float scale, int16_t slot, uint32_t status,
                               float heading, ObjNodeMoveCall move)
 {
-    gNewObjectDefinition.group = kLevelModelGroup;
-    gNewObjectDefinition.type = model;
-    gNewObjectDefinition.coord = {x, y, z};
-    gNewObjectDefinition.slot = slot;
-    gNewObjectDefinition.flags = status;
-    gNewObjectDefinition.moveCall = move;
-    gNewObjectDefinition.rot = heading;
-    gNewObjectDefinition.scale = scale;
-    return MakeNewDisplayGroupObject(&gNewObjectDefinition);
+    return MakeModelObject(kLevelModelGroup, model, {x, y, z}, status, slot, move, heading, scale);
 }
 
 ObjNode* MakeSolidScenery(TerrainItemEntry* item, uint8_t model, float x, float y, float z, float scale,
