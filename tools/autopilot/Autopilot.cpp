@@ -32,6 +32,7 @@ constexpr float kProgressWindow = 1.5f;     // seconds over which progress is me
 constexpr float kProgressDistance = 60.0f;  // world units that count as progress
 constexpr float kEnemyShootRange = 900.0f;
 constexpr float kEnemyAvoidRange = 350.0f;
+constexpr float kHerbivoreClearance = 500.0f;
 
 enum class Escape { None, Jump, Back, Jet };
 
@@ -214,9 +215,42 @@ bool ShootAndFace(bool armed)
     return false;
 }
 
+// Bends the way to (x, z) round the big herbivores near it: their touch hurts badly and
+// they take many shots to kill. Each pushes the heading away, more the closer it is.
+void SkirtHerbivores(float* x, float* z)
+{
+    const TQ3Point3D& p = gPlayerNode->Coord;
+    const float toTarget = DistanceXZ(*x, *z, p.x, p.z);
+    if (toTarget < 1.0f)
+        return;
+    float dx = (*x - p.x) / toTarget, dz = (*z - p.z) / toTarget;
+    bool pushed = false;
+    for (ObjNode* node = gFirstNodePtr; node; node = node->NextNode) {
+        if (IsObjectDeleted(node) || !(node->CType & CTYPE_ENEMY) ||
+            (node->Kind != kEnemy_Stego && node->Kind != kEnemy_Tricer))
+            continue;
+        const float d = DistanceXZ(node->Coord.x, node->Coord.z, p.x, p.z);
+        if (d >= kHerbivoreClearance || d < 1.0f || d > toTarget + 200.0f)
+            continue;
+        const float push = 2.5f * (kHerbivoreClearance - d) / kHerbivoreClearance;
+        dx += (p.x - node->Coord.x) / d * push;
+        dz += (p.z - node->Coord.z) / d * push;
+        pushed = true;
+    }
+    if (!pushed)
+        return;
+    const float length = std::hypot(dx, dz);
+    if (length < 1e-3f)
+        return;
+    *x = p.x + dx / length * 250.0f;
+    *z = p.z + dz / length * 250.0f;
+}
+
 // Turns toward (x, z) and walks when roughly facing it; slows for a close target.
 void Steer(float x, float z, bool walk)
 {
+    if (walk)
+        SkirtHerbivores(&x, &z);
     const float error = HeadingError(x, z);
     if (error > 0.08f)
         Hold(kNeed_TurnLeft);
