@@ -23,7 +23,9 @@
 namespace Autopilot {
 namespace {
 
+constexpr uint16_t kPowerUpItemType = 1;
 constexpr uint16_t kEggItemType = 5;
+constexpr uint8_t kPowerUpHealth = 3, kPowerUpShield = 4;  // power-up kinds
 constexpr float kItemToWorld = 4.375f;
 constexpr float kPi = 3.14159265f;
 
@@ -169,24 +171,23 @@ bool Shootable(const ObjNode* enemy)
     return true;
 }
 
-// Turns to the weapon with ammunition when the one in hand is empty; false when none has any.
-bool SelectLoadedWeapon()
+// Turns to a weapon with ammunition when the one in hand is empty.
+void SelectLoadedWeapon()
 {
     if (gWeaponAmmo[gCurrentWeapon] > 0)
-        return true;
+        return;
     for (int i = 0; i < NUM_WEAPONS; i++)
         if (gHaveWeapon[i] && gWeaponAmmo[i] > 0) {
             // A new press is needed each time: press on every other frame.
             if ((++gState.weaponPresses & 1) != 0)
                 Hold(kNeed_NextWeapon);
-            return true;
+            return;
         }
-    return false;
 }
 
 // Fires at the nearest enemy worth a shot when it is in line, and stops to turn to a
 // walker close enough to catch the player; true when turning takes this frame.
-bool ShootAndFace(bool armed)
+bool ShootAndFace()
 {
     const TQ3Point3D& p = gPlayerNode->Coord;
     ObjNode* target = nullptr;
@@ -200,7 +201,7 @@ bool ShootAndFace(bool armed)
             target = node;
         }
     }
-    if (!target || !armed || gWeaponAmmo[gCurrentWeapon] <= 0)
+    if (!target || gWeaponAmmo[gCurrentWeapon] <= 0)
         return false;
     const float error = HeadingError(target->Coord.x, target->Coord.z);
     // In line when the miss to the side is under the enemy's half width.
@@ -360,9 +361,6 @@ bool DoEscape()
     return true;
 }
 
-constexpr uint16_t kPowerUpItemType = 1;
-constexpr uint8_t kPowerUpHealth = 3, kPowerUpShield = 4;
-
 // Goes for a power-up nearby when health or ammunition runs low; true while doing so.
 bool FetchPowerUp()
 {
@@ -477,8 +475,8 @@ void Decide(InputSnapshot& snapshot)
     if (gState.time < gState.pickUpUntil)
         return;
 
-    const bool armed = SelectLoadedWeapon();
-    if (ShootAndFace(armed))
+    SelectLoadedWeapon();
+    if (ShootAndFace())
         return;
     if (DoEscape())
         return;
