@@ -5,6 +5,8 @@
 #include "collision/Collision.h"
 #include "frontend/Prefs.h"
 #include "game/Eggs.h"
+#include "game/Enemy.h"
+#include "game/Weapons.h"
 #include "game/GameState.h"
 #include "game/Player.h"
 #include "game/Portals.h"
@@ -13,6 +15,7 @@
 #include "terrain/Terrain.h"
 #include "terrain/TerrainInternal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -20,7 +23,9 @@
 namespace Autopilot {
 namespace {
 
+constexpr uint16_t kPowerUpItemType = 1;
 constexpr uint16_t kEggItemType = 5;
+constexpr uint8_t kPowerUpHealth = 3, kPowerUpShield = 4;  // power-up kinds
 constexpr float kItemToWorld = 4.375f;
 constexpr float kPi = 3.14159265f;
 
@@ -29,6 +34,7 @@ constexpr float kProgressWindow = 1.5f;     // seconds over which progress is me
 constexpr float kProgressDistance = 60.0f;  // world units that count as progress
 constexpr float kEnemyShootRange = 900.0f;
 constexpr float kEnemyAvoidRange = 350.0f;
+constexpr float kHerbivoreClearance = 500.0f;
 
 enum class Escape { None, Jump, Back, Jet };
 
@@ -44,6 +50,7 @@ struct State {
     Escape escape = Escape::None;
     float escapeUntil = 0;
     int turnSign = 1;
+    int weaponPresses = 0;
 
     float pickUpUntil = 0;  // waiting for the pick-up or throw animation
 
@@ -148,27 +155,103 @@ void NearestPortal(float* x, float* z)
     }
 }
 
-// The nearest living enemy, or null.
-ObjNode* NearestEnemy(float* distance)
+bool Flies(const ObjNode* enemy)
 {
-    ObjNode* best = nullptr;
-    *distance = 1e30f;
+    return enemy->Kind == kEnemy_Ptera;
+}
+
+// Whether a shot from here would likely hit: blaster shots fly level, so a flier is
+// only worth one while it dives low, unless the heat seeker is in hand.
+bool Shootable(const ObjNode* enemy)
+{
+    if (enemy->Kind == kEnemy_Stego)  // grazes and is hard to kill: walk round it
+        return false;
+    if (Flies(enemy))
+        return gCurrentWeapon == kWeapon_HeatSeek || enemy->Coord.y - gPlayerNode->Coord.y < 110.0f;
+    return true;
+}
+
+// Turns to a weapon with ammunition when the one in hand is empty.
+void SelectLoadedWeapon()
+{
+    if (gWeaponAmmo[gCurrentWeapon] > 0)
+        return;
+    for (int i = 0; i < NUM_WEAPONS; i++)
+        if (gHaveWeapon[i] && gWeaponAmmo[i] > 0) {
+            // A new press is needed each time: press on every other frame.
+            if ((++gState.weaponPresses & 1) != 0)
+                Hold(kNeed_NextWeapon);
+            return;
+        }
+}
+
+// Fires at the nearest enemy worth a shot when it is in line, and stops to turn to a
+// walker close enough to catch the player; true when turning takes this frame.
+bool ShootAndFace()
+{
     const TQ3Point3D& p = gPlayerNode->Coord;
+    ObjNode* target = nullptr;
+    float targetDistance = kEnemyShootRange;
     for (ObjNode* node = gFirstNodePtr; node; node = node->NextNode) {
-        if (IsObjectDeleted(node) || !(node->CType & CTYPE_ENEMY))
+        if (IsObjectDeleted(node) || !(node->CType & CTYPE_ENEMY) || !Shootable(node))
             continue;
         const float d = DistanceXZ(node->Coord.x, node->Coord.z, p.x, p.z);
-        if (d < *distance) {
-            *distance = d;
-            best = node;
+        if (d < targetDistance) {
+            targetDistance = d;
+            target = node;
         }
     }
-    return best;
+    if (!target || gWeaponAmmo[gCurrentWeapon] <= 0)
+        return false;
+    const float error = HeadingError(target->Coord.x, target->Coord.z);
+    // In line when the miss to the side is under the enemy's half width.
+    const float miss = targetDistance * std::sin(std::min(std::fabs(error), 1.5f));
+    if (miss < 40.0f && std::fabs(error) < 0.6f)
+        Hold(kNeed_Shoot);
+    if (targetDistance < kEnemyAvoidRange && !Flies(target) && std::fabs(error) > 0.1f) {
+        gState.activity = "facing an enemy";
+        Hold(error > 0 ? kNeed_TurnLeft : kNeed_TurnRight);
+        return true;
+    }
+    return false;
+}
+
+// Bends the way to (x, z) round the big herbivores near it: their touch hurts badly and
+// they take many shots to kill. Each pushes the heading away, more the closer it is.
+void SkirtHerbivores(float* x, float* z)
+{
+    const TQ3Point3D& p = gPlayerNode->Coord;
+    const float toTarget = DistanceXZ(*x, *z, p.x, p.z);
+    if (toTarget < 1.0f)
+        return;
+    float dx = (*x - p.x) / toTarget, dz = (*z - p.z) / toTarget;
+    bool pushed = false;
+    for (ObjNode* node = gFirstNodePtr; node; node = node->NextNode) {
+        if (IsObjectDeleted(node) || !(node->CType & CTYPE_ENEMY) ||
+            (node->Kind != kEnemy_Stego && node->Kind != kEnemy_Tricer))
+            continue;
+        const float d = DistanceXZ(node->Coord.x, node->Coord.z, p.x, p.z);
+        if (d >= kHerbivoreClearance || d < 1.0f || d > toTarget + 200.0f)
+            continue;
+        const float push = 2.5f * (kHerbivoreClearance - d) / kHerbivoreClearance;
+        dx += (p.x - node->Coord.x) / d * push;
+        dz += (p.z - node->Coord.z) / d * push;
+        pushed = true;
+    }
+    if (!pushed)
+        return;
+    const float length = std::hypot(dx, dz);
+    if (length < 1e-3f)
+        return;
+    *x = p.x + dx / length * 250.0f;
+    *z = p.z + dz / length * 250.0f;
 }
 
 // Turns toward (x, z) and walks when roughly facing it; slows for a close target.
 void Steer(float x, float z, bool walk)
 {
+    if (walk)
+        SkirtHerbivores(&x, &z);
     const float error = HeadingError(x, z);
     if (error > 0.08f)
         Hold(kNeed_TurnLeft);
@@ -278,6 +361,44 @@ bool DoEscape()
     return true;
 }
 
+// Goes for a power-up nearby when health or ammunition runs low; true while doing so.
+bool FetchPowerUp()
+{
+    int ammo = 0;
+    for (int i = 0; i < NUM_WEAPONS; i++)
+        if (gHaveWeapon[i] && i != kWeapon_Sonic)
+            ammo += gWeaponAmmo[i];
+    const bool needHealth = gPlayerHealth < 0.6f;
+    const bool needAmmo = ammo < 30;
+    if (!needHealth && !needAmmo)
+        return false;
+    const TQ3Point3D& p = gPlayerNode->Coord;
+    const float reach = (gPlayerNode->StatusBits & STATUS_HOLDING) ? 700.0f : 1400.0f;
+    ObjNode* best = nullptr;
+    float bestDistance = reach;
+    for (ObjNode* node = gFirstNodePtr; node; node = node->NextNode) {
+        if (IsObjectDeleted(node) || !node->SourceItem || node->SourceItem->type != kPowerUpItemType ||
+            !(node->CType & CTYPE_TRIGGER))
+            continue;
+        const bool heals = node->Kind == kPowerUpHealth || node->Kind == kPowerUpShield;
+        if (heals ? !needHealth : !needAmmo)
+            continue;
+        if (std::fabs(node->Coord.y - p.y) > 250.0f)
+            continue;
+        const float d = DistanceXZ(node->Coord.x, node->Coord.z, p.x, p.z);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = node;
+        }
+    }
+    if (!best)
+        return false;
+    gState.activity = "fetching a power-up";
+    GoTo(best->Coord.x, best->Coord.z);
+    CheckProgress(true);
+    return true;
+}
+
 void Fetch()
 {
     if (gState.targetItem < 0 || SpeciesSaved(gMasterItemList[gState.targetItem].parm[0]) ||
@@ -354,20 +475,12 @@ void Decide(InputSnapshot& snapshot)
     if (gState.time < gState.pickUpUntil)
         return;
 
-    // Enemies: shoot one in front, turn from one close behind.
-    float enemyDistance = 0;
-    if (ObjNode* enemy = NearestEnemy(&enemyDistance)) {
-        const float error = HeadingError(enemy->Coord.x, enemy->Coord.z);
-        if (enemyDistance < kEnemyShootRange && std::fabs(error) < 0.25f)
-            Hold(kNeed_Shoot);
-        else if (enemyDistance < kEnemyAvoidRange) {
-            gState.activity = "facing an enemy";
-            Hold(error > 0 ? kNeed_TurnLeft : kNeed_TurnRight);
-            return;
-        }
-    }
-
+    SelectLoadedWeapon();
+    if (ShootAndFace())
+        return;
     if (DoEscape())
+        return;
+    if (FetchPowerUp())
         return;
     if (player->StatusBits & STATUS_HOLDING)
         Deliver();

@@ -1,7 +1,8 @@
 // The autopilot: a player that reads the game state and answers with keys through the
 // input snapshot, as a person at the keyboard would. It fetches an egg of every species
-// not yet saved, carries it into the nearest time portal, shoots what attacks it and
-// jumps or flies its way out when the ground stops it.
+// not yet saved, carries it into the nearest time portal, shoots the enemies worth a
+// shot, walks round the big herbivores, picks up power-ups nearby when health or
+// ammunition runs low, and jumps or flies its way out when the ground stops it.
 #pragma once
 
 #include "input/Input.h"

@@ -15,6 +15,13 @@
 #include "game/GameState.h"
 #include "game/PlayerPosition.h"
 #include "toolbox/Memory.h"
+#include "toolbox/Toolbox.h"
+
+#include <SDL.h>
+#include "objects/Objects.h"
+#include "collision/Collision.h"
+#include "game/Weapons.h"
+#include <cmath>
 
 #include <malloc.h>
 
@@ -33,10 +40,34 @@ int gCalls = 0;
 void PilotHook(InputSnapshot& snapshot)
 {
     Autopilot::Decide(snapshot);
+    static float lastHealth = 1.0f;
+    if (gVerbose && gPlayerHealth < lastHealth - 0.001f) {
+        int kind = -1;
+        float best = 1e30f;
+        for (ObjNode* node = gFirstNodePtr; node; node = node->NextNode)
+            if (!IsObjectDeleted(node) && (node->CType & CTYPE_ENEMY)) {
+                const float d = std::hypot(node->Coord.x - gPlayerPosition.x, node->Coord.z - gPlayerPosition.z);
+                if (d < best) {
+                    best = d;
+                    kind = node->Kind;
+                }
+            }
+        std::printf("  hurt %.2f -> %.2f  %s; nearest enemy kind %d at %.0f; ammo %d lives %d\n", double(lastHealth),
+                    double(gPlayerHealth), Autopilot::Activity(), kind, double(best), gWeaponAmmo[gCurrentWeapon], gLives);
+    }
+    lastHealth = gPlayerHealth;
     if (gVerbose && ++gCalls % 600 == 0)
         std::printf("  %5.0f s left  x %6.0f z %6.0f  eggs %d%d%d%d%d  %s\n", double(gTimeRemaining),
                     double(gPlayerPosition.x), double(gPlayerPosition.z), gEggsSaved[0] > 0, gEggsSaved[1] > 0,
                     gEggsSaved[2] > 0, gEggsSaved[3] > 0, gEggsSaved[4] > 0, Autopilot::Activity());
+}
+
+// The audio thread must stop before the exit frees the sounds it mixes: leaving it
+// running crashed the tool now and then after its last game.
+void Shutdown()
+{
+    Mirel::ShutdownToolbox();
+    SDL_Quit();
 }
 
 int Usage(const char* program)
@@ -113,10 +144,12 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
         SetReplayInputSource(nullptr);
+        Shutdown();
         if (leaked)
             return 4;
         return lost ? 1 : 0;
     } catch (const std::exception& e) {
+        Shutdown();
         std::fprintf(stderr, "gorvalix_autopilot: %s\n", e.what());
         return 1;
     }
