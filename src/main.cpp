@@ -57,20 +57,22 @@ int RunHeadless(const CommandLineOptions& options, const std::string& programNam
         run.record = std::filesystem::path(*options.recordFile);
     if (options.replayFile)
         run.replay = std::filesystem::path(*options.replayFile);
+    int status = 0;
     try {
         StartHeadless(!headless);
         const GameOutcome outcome = RunHeadlessGame(run);
         std::cout << "Game " << DescribeOutcome(outcome) << "\n";
         if (run.replay) {
-            std::cout << DescribeReplayResult() << "\n" << std::flush;
-            return GetReplayResult().matched ? 0 : 3;
+            std::cout << DescribeReplayResult() << "\n";
+            status = GetReplayResult().matched ? 0 : 3;
         }
         std::cout << std::flush;
-        return 0;
     } catch (const std::exception& e) {
         std::cerr << programName << ": " << e.what() << "\n" << std::flush;
-        return 1;
+        status = 1;
     }
+    StopHeadless();  // the sound stops before the exit frees what it plays
+    return status;
 }
 
 // Runs the actions that need no window; returns the exit status, or -1 to play.

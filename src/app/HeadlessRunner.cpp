@@ -47,6 +47,12 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
 
 }  // namespace
 
+void StopHeadless()
+{
+    Mirel::ShutdownToolbox();
+    SDL_Quit();
+}
+
 void StartHeadless(bool visible)
 {
     // Nobody listens to a headless game.

@@ -34,6 +34,9 @@ struct GameOutcome {
 // context, the managers and the sound effects of the Data folder the command line
 // options choose (SetCommandLineOptions).
 void StartHeadless(bool visible);
+// Before the process exits: the audio thread must stop before the exit frees the
+// sounds it mixes, or it crashes now and then after the last game.
+void StopHeadless();
 std::filesystem::path HeadlessDataFolder();
 // One game. Throws std::runtime_error when a replay cannot be used.
 GameOutcome RunHeadlessGame(const HeadlessOptions& options);

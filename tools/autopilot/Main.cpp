@@ -12,19 +12,16 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "app/Replay.h"
+#include "collision/Collision.h"
 #include "game/GameState.h"
 #include "game/PlayerPosition.h"
-#include "toolbox/Memory.h"
-#include "toolbox/Toolbox.h"
-
-#include <SDL.h>
-#include "objects/Objects.h"
-#include "collision/Collision.h"
 #include "game/Weapons.h"
-#include <cmath>
+#include "objects/Objects.h"
+#include "toolbox/Memory.h"
 
 #include <malloc.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -60,14 +57,6 @@ void PilotHook(InputSnapshot& snapshot)
         std::printf("  %5.0f s left  x %6.0f z %6.0f  eggs %d%d%d%d%d  %s\n", double(gTimeRemaining),
                     double(gPlayerPosition.x), double(gPlayerPosition.z), gEggsSaved[0] > 0, gEggsSaved[1] > 0,
                     gEggsSaved[2] > 0, gEggsSaved[3] > 0, gEggsSaved[4] > 0, Autopilot::Activity());
-}
-
-// The audio thread must stop before the exit frees the sounds it mixes: leaving it
-// running crashed the tool now and then after its last game.
-void Shutdown()
-{
-    Mirel::ShutdownToolbox();
-    SDL_Quit();
 }
 
 int Usage(const char* program)
@@ -144,12 +133,12 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
         SetReplayInputSource(nullptr);
-        Shutdown();
+        StopHeadless();
         if (leaked)
             return 4;
         return lost ? 1 : 0;
     } catch (const std::exception& e) {
-        Shutdown();
+        StopHeadless();
         std::fprintf(stderr, "gorvalix_autopilot: %s\n", e.what());
         return 1;
     }
