@@ -8,6 +8,7 @@
 #include "audio/Sound.h"
 #include "collision/Collision.h"
 #include "game/GameState.h"
+#include "game/GlobalObjects.h"
 #include "game/Items.h"
 #include "game/PlayerPosition.h"
 #include "objects/ModelGroups.h"
@@ -31,7 +32,6 @@ constexpr float kInvulnerableAfterOuch = 1.6f;
 constexpr float kMinInvulnerable = 0.1f;
 constexpr float kHotGroundDamage = 0.05f;
 constexpr int16_t kShieldSlot = 3000;
-constexpr int kGlobalModelGroup = 2;
 constexpr int kShieldModel = 19;
 constexpr int kVenomGlobModel = 4;
 
@@ -121,7 +121,7 @@ void DoPlayerCollisions(ObjNode* theNode)
                 PlayerGotHurt(theNode, hit->Damage, true, false);
         } else if (hit->CType & CTYPE_HURT_PLAYER) {
             PlayerGotHurt(theNode, hit->Damage, true, false);
-            if (hit->Group == kGlobalModelGroup && hit->Type == kVenomGlobModel) {
+            if (hit->Group == GLOBAL_MODEL_GROUP && hit->Type == kVenomGlobModel) {
                 QD3D_ExplodeGeometry(hit, 100.0f, 0, 10, 0.5f);
                 DeleteObject(hit);
             }
@@ -149,15 +149,8 @@ void StartShield()
 {
     gShieldTimer = SHIELD_TIME;
     if (!gShieldNode) {
-        gNewObjectDefinition.group = kGlobalModelGroup;
-        gNewObjectDefinition.type = kShieldModel;
-        gNewObjectDefinition.coord = gPlayerPosition;
-        gNewObjectDefinition.flags = STATUS_TWO_PASS_BACKFACES;
-        gNewObjectDefinition.slot = kShieldSlot;
-        gNewObjectDefinition.moveCall = MoveShield;
-        gNewObjectDefinition.rot = 0.0f;
-        gNewObjectDefinition.scale = 3.0f;
-        gShieldNode = MakeNewDisplayGroupObject(&gNewObjectDefinition);
+        gShieldNode = MakeGlobalObject(kShieldModel, gPlayerPosition, STATUS_TWO_PASS_BACKFACES, kShieldSlot,
+                                       MoveShield, 0.0f, 3.0f);
         if (gShieldNode)
             SetObjectTransparency(gShieldNode, 0.3f);
     }
