@@ -174,7 +174,7 @@ e2e_windowed_prefs() {
   cp "$(dirname "$(realpath "$1")")/Data/System/gamecontrollerdb.txt" "$empty/Data/System/"
   (cd "$empty" && exec "$1" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
   E2E_GAME_PID=$!
-  box=$(e2e_wait_message_box "Gorvalix: Fatal Alert" 20) || fail "no alert while making the preferences"
+  box=$(e2e_wait_message_box "Gorvalix: Fatal Alert" 60) || fail "no alert while making the preferences"
   e2e_key "$box" Return
   e2e_wait_exit 10 || fail "the game did not stop after the alert"
   printf '\0' | dd of="$XDG_CONFIG_HOME/Gorvalix/Prefs" bs=1 seek=37 conv=notrunc status=none

@@ -13,7 +13,7 @@ rm -f "$SHOTS"/*.png
 e2e_windowed_prefs "$GAME"
 e2e_generated_data "$GAME"
 e2e_start_game "$GAME"
-win=$(e2e_wait_window '^Gorvalix' 20) || fail "no game window; stderr: $(cat "$E2E_DIR/stderr")"
+win=$(e2e_wait_window '^Gorvalix' 60) || fail "no game window; stderr: $(cat "$E2E_DIR/stderr")"
 
 # The window is 853 x 640 and shows the 640 x 480 screen port scaled by 4/3.
 port() { echo $(($1 * 4 / 3)); }

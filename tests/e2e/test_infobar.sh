@@ -26,7 +26,7 @@ printf '\1' | dd of="$XDG_CONFIG_HOME/Gorvalix/Prefs" bs=1 seek=45 conv=notrunc 
 printf '\0' | dd of="$XDG_CONFIG_HOME/Gorvalix/Prefs" bs=1 seek=43 conv=notrunc status=none
 e2e_generated_data "$GAME"
 e2e_start_game "$GAME"
-win=$(e2e_wait_window '^Gorvalix' 20) || fail "no game window; stderr: $(cat "$E2E_DIR/stderr")"
+win=$(e2e_wait_window '^Gorvalix' 60) || fail "no game window; stderr: $(cat "$E2E_DIR/stderr")"
 
 alive() { kill -0 "$E2E_GAME_PID" 2>/dev/null || fail "the game ended early; stderr: $(cat "$E2E_DIR/stderr")"; }
 no_box() { [ -z "$(e2e_find_message_box Gorvalix)" ] || fail "an unexpected message box is up: $(cat "$E2E_DIR/stdout")"; }

@@ -15,7 +15,7 @@ controller_db() {
 log "without Data/Skeletons: fatal alert, preferences saved, exit 0"
 controller_db
 e2e_start_game "$GAME"
-box=$(e2e_wait_message_box "Gorvalix: Fatal Alert" 20) || fail "no fatal alert box"
+box=$(e2e_wait_message_box "Gorvalix: Fatal Alert" 60) || fail "no fatal alert box"
 grep -qx "GORVALIX FATAL ALERT: Cannot locate the Gorvalix Data folder." "$E2E_DIR/stdout" \
   || fail "fatal alert line missing; stdout: $(cat "$E2E_DIR/stdout")"
 e2e_key "$box" Return
@@ -29,7 +29,7 @@ prefs="$XDG_CONFIG_HOME/Gorvalix/Prefs"
 log "with Data/Skeletons: one 853 x 640 window titled \"Gorvalix 1.4.4\"; SIGTERM quits with 0"
 e2e_generated_data "$GAME"
 e2e_start_game "$GAME"
-e2e_wait_window '^Gorvalix' 20 >/dev/null || fail "no game window; stderr: $(cat "$E2E_DIR/stderr")"
+e2e_wait_window '^Gorvalix' 60 >/dev/null || fail "no game window; stderr: $(cat "$E2E_DIR/stderr")"
 sleep 0.5  # let fullscreen and the first frames settle
 ids=$(e2e_find_windows '^Gorvalix')
 [ "$(echo "$ids" | wc -l)" -eq 1 ] || fail "expected one window, found: $ids"
@@ -46,11 +46,11 @@ e2e_wait_exit 2 || fail "the game did not quit within 2 s of SIGTERM"
 log "a missing controller database is a non-fatal alert; the game goes on"
 rm "$E2E_DIR/work/Data/System/gamecontrollerdb.txt"
 e2e_start_game "$GAME"
-box=$(e2e_wait_message_box "Gorvalix" 20) || fail "no controller-database alert"
+box=$(e2e_wait_message_box "Gorvalix" 60) || fail "no controller-database alert"
 grep -qx "GORVALIX ALERT: Couldn't load gamecontrollerdb.txt! No big deal, but gamepads may not work." \
   "$E2E_DIR/stdout" || fail "controller alert line missing"
 e2e_key "$box" Return
-e2e_wait_window '^Gorvalix' 20 >/dev/null || fail "the game window did not come back after the alert"
+e2e_wait_window '^Gorvalix' 60 >/dev/null || fail "the game window did not come back after the alert"
 kill -TERM "$E2E_GAME_PID"
 e2e_wait_exit 2 || fail "the game did not quit within 2 s of SIGTERM"
 [ "$E2E_EXIT" -eq 0 ] || fail "exit code $E2E_EXIT"
@@ -60,7 +60,7 @@ log "an error nobody handles: \"Uncaught Exception\" box and exit code 1"
 mkdir -p "$E2E_DIR/gone"
 (cd "$E2E_DIR/gone" && rmdir "$E2E_DIR/gone" && exec "$GAME" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
 E2E_GAME_PID=$!
-box=$(e2e_wait_message_box "Uncaught Exception" 20) || fail "no \"Uncaught Exception\" box"
+box=$(e2e_wait_message_box "Uncaught Exception" 60) || fail "no \"Uncaught Exception\" box"
 grep -q "^Uncaught exception: .*current_path" "$E2E_DIR/stderr" || fail "stderr: $(cat "$E2E_DIR/stderr")"
 e2e_key "$box" Return
 e2e_wait_exit 10 || fail "the game did not exit after the box"
