@@ -1,9 +1,7 @@
 // Cinepak frames: a picture size, then frames decoded one after another into one
 // decoder, as the movie player does with a movie's frames.
-// Input: width and height (16 bits each, big-endian, kept within 1..160 and 1..120),
-// then frames, each a 16-bit length and its bytes. The decoder's paths turn on strip and
-// block geometry, not on the picture's area, while clearing and mapping a frame of up to
-// 640 x 480 cost most of a run; full-size pictures come through the movie target.
+// Input: width and height (16 bits each, big-endian, kept within 1..640 and 1..480, the
+// sizes a movie on this screen has), then frames, each a 16-bit length and its bytes.
 #include "FuzzSupport.h"
 
 #include "toolbox/Cinepak.h"
@@ -15,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::Setup();
     if (size < 4)
         return 0;
-    const uint32_t width = 1 + (uint32_t(data[0] << 8 | data[1]) % 160);
-    const uint32_t height = 1 + (uint32_t(data[2] << 8 | data[3]) % 120);
+    const uint32_t width = 1 + (uint32_t(data[0] << 8 | data[1]) % 640);
+    const uint32_t height = 1 + (uint32_t(data[2] << 8 | data[3]) % 480);
     size_t at = 4;
 
     Fuzz::Guarded([&] {
