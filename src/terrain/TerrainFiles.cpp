@@ -10,6 +10,7 @@
 #include "toolbox/StructPack.h"
 
 #include <cstring>
+#include <initializer_list>
 
 Ptr gTileFilePtr = nullptr;
 int32_t gNumTerrainTextureTiles = 0;
@@ -41,6 +42,21 @@ void CheckInFile(int64_t offset, int64_t size, int64_t alignment, const char* wh
 {
     if (offset < 0 || size < 0 || offset + size > gTerrainFileSize || offset % alignment != 0)
         TerrainFileDamaged(what);
+}
+
+struct FilePart {
+    int64_t offset, size;
+};
+
+// The layers, the attributes and the item list are byte-swapped in place, each once: a
+// byte two of them shared would be swapped twice and no longer hold what was checked
+// (attributes laid over the height-map layer turn its map numbers past the 300).
+void CheckPartsApart(std::initializer_list<FilePart> parts)
+{
+    for (const FilePart* a = parts.begin(); a != parts.end(); a++)
+        for (const FilePart* b = a + 1; b != parts.end(); b++)
+            if (a->size > 0 && b->size > 0 && a->offset < b->offset + b->size && b->offset < a->offset + a->size)
+                TerrainFileDamaged("The terrain file's parts overlap.");
 }
 
 uint16_t** BuildRowPointers(int32_t offset)
@@ -157,6 +173,11 @@ void LoadTerrainFile(const FSSpec* spec)
         TerrainFileDamaged("The terrain file's item count is out of range.");
     CheckInFile(int64_t(header.itemListOffset) + 4, int64_t(itemCount) * int64_t(sizeof(TerrainItemEntry)), 4,
                 "The terrain file's item list lies outside the file.");
+    CheckPartsApart({{header.textureLayerOffset, layerSize},
+                     {header.heightMapLayerOffset, layerSize},
+                     {header.pathLayerOffset, layerSize},
+                     {header.tileAttribsOffset, int64_t(header.tileAttribsEndOffset) - header.tileAttribsOffset},
+                     {header.itemListOffset, 4 + int64_t(itemCount) * int64_t(sizeof(TerrainItemEntry))}});
 
     gTerrainTextureLayer = BuildRowPointers(header.textureLayerOffset);
     gTerrainHeightMapLayer = BuildRowPointers(header.heightMapLayerOffset);

@@ -95,6 +95,7 @@ HostForkHandle::HostForkHandle(int32_t type, uint8_t perm, const FSSpec& fromSpe
 HostVolume::HostVolume(int16_t id, const fs::path& rootDirectory) : volumeID(id)
 {
     directoryPaths.push_back(NormalizeHostPath(rootDirectory));
+    directoryIDs.emplace(directoryPaths.back().native(), 0);
 }
 
 int32_t HostVolume::GetDirectoryID(const fs::path& hostPath)
@@ -104,11 +105,10 @@ int32_t HostVolume::GetDirectoryID(const fs::path& hostPath)
         std::cerr << "Warning: GetDirectoryID should only be used on directories! " << hostPath.string() << "\n";
 
     fs::path normal = NormalizeHostPath(hostPath);
-    for (size_t i = 0; i < directoryPaths.size(); i++)
-        if (directoryPaths[i] == normal)
-            return int32_t(i);
-    directoryPaths.push_back(normal);
-    return int32_t(directoryPaths.size() - 1);
+    const auto [entry, added] = directoryIDs.emplace(normal.native(), int32_t(directoryPaths.size()));
+    if (added)
+        directoryPaths.push_back(normal);
+    return entry->second;
 }
 
 fs::path HostVolume::GetHostPath(int32_t dirID, const std::string& name) const

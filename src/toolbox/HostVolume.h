@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Mirel::Files {
@@ -71,6 +72,11 @@ public:
 
     int16_t volumeID;
     std::vector<std::filesystem::path> directoryPaths;
+
+private:
+    // directoryPaths' index by path: every colon path naming a folder, even one that does
+    // not exist, registers it, so a search along the list made each new one slower.
+    std::unordered_map<std::filesystem::path::string_type, int32_t> directoryIDs;
 };
 
 // Resolves one colon-path component inside folder, case-insensitively, and moves

@@ -319,12 +319,8 @@ void WriteTerrainSeeds()
 {
     // Ten tiles square (two supertiles), a start point and one item of each kind of
     // column; height maps used plain and flipped, tiles turned, walls on the path layer.
+    // The maps themselves are the target's fixed ones.
     TerrainWriter::Terrain t = TerrainWriter::Terrain::Blank(10, 10);
-    t.heightMaps.resize(3);
-    for (int i = 0; i < TerrainWriter::kHeightMapSize * TerrainWriter::kHeightMapSize; i++) {
-        t.heightMaps[1][size_t(i)] = uint8_t(i % 97);
-        t.heightMaps[2][size_t(i)] = uint8_t(127 - i % 31);
-    }
     for (int row = 0; row < 10; row++)
         for (int col = 0; col < 10; col++) {
             t.TextureAt(row, col) = uint16_t((row + col) % 3 | (col % 4) << 12);
@@ -341,10 +337,13 @@ void WriteTerrainSeeds()
     egg.type = 5;
     egg.parm = {1, 2, 0, 0};
     t.items = {start, egg};
-    Put("terrain", "small.ter", TerrainWriter::TerrainBytes(t));
+    TerrainWriter::Layout layout{};
+    std::string file = TerrainWriter::TerrainBytes(t, &layout);
+    Put("terrain", "small.ter", Fuzz::TerrainInput(file, layout));
     t.extraAttributeBytes = 2;
     t.items.clear();
-    Put("terrain", "no-items-odd-attributes.ter", TerrainWriter::TerrainBytes(t));
+    file = TerrainWriter::TerrainBytes(t, &layout);
+    Put("terrain", "no-items-odd-attributes.ter", Fuzz::TerrainInput(file, layout));
 
     std::vector<TerrainWriter::TileTexture> tiles(3);
     for (size_t i = 0; i < tiles[0].size(); i++) {

@@ -82,10 +82,11 @@ fs::path PrefsFolder()
     return Root() / "config" / PREFS_FOLDER_NAME;
 }
 
-void WriteFile(const fs::path& path, const uint8_t* data, size_t size)
+void WriteFile(const fs::path& path, const uint8_t* data, size_t size, const std::string& tail)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    out.write(tail.data(), std::streamsize(tail.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path.string());
 }
@@ -95,10 +96,10 @@ void WriteFile(const fs::path& path, const std::string& bytes)
     WriteFile(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-FSSpec WriteDataFile(const std::string& name, const uint8_t* data, size_t size)
+FSSpec WriteDataFile(const std::string& name, const uint8_t* data, size_t size, const std::string& tail)
 {
     const fs::path path = DataFolder() / name;
-    WriteFile(path, data, size);
+    WriteFile(path, data, size, tail);
     return SpecOf(path);
 }
 
@@ -130,6 +131,35 @@ SkeletonWriter::Skeleton SeedSkeleton()
     }
     s.animations = {walk, bite};
     return s;
+}
+
+const std::string& TerrainHeightMaps()
+{
+    // Slopes and ridges of every height, so that the height queries interpolate real values.
+    static const std::string maps = [] {
+        constexpr int kMapBytes = TerrainWriter::kHeightMapSize * TerrainWriter::kHeightMapSize;
+        std::string bytes(size_t(TerrainWriter::kNumHeightMaps) * kMapBytes, '\0');
+        for (size_t i = 0; i < bytes.size(); i++)
+            bytes[i] = char((i / kMapBytes * 37 + i % kMapBytes * (1 + i / kMapBytes % 5)) % 256);
+        return bytes;
+    }();
+    return maps;
+}
+
+std::string TerrainInput(const std::string& file, const TerrainWriter::Layout& layout)
+{
+    const size_t mapsBytes = TerrainHeightMaps().size();
+    std::string input = file.substr(0, size_t(layout.heightMapTiles)) + file.substr(size_t(layout.heightMapTiles) + mapsBytes);
+    const auto store32 = [&](size_t at, int64_t value) {
+        for (int b = 0; b < 4; b++)
+            input[at + size_t(b)] = char(uint32_t(value) >> (24 - 8 * b) & 0xFF);
+    };
+    // The parts that followed the maps move up by their size; the maps follow the input.
+    store32(12, layout.itemList - int64_t(mapsBytes));
+    store32(20, int64_t(input.size()));
+    store32(32, layout.attributesStart - int64_t(mapsBytes));
+    store32(36, layout.attributesEnd - int64_t(mapsBytes));
+    return input;
 }
 
 FSSpec SpecOf(const fs::path& hostPath)

@@ -1,6 +1,7 @@
 // Terrain files (".ter"): loaded by FSSpec as LoadLevelArt loads them, then the
 // queries the player's movement makes are asked over the whole map and a border
 // round it, so that every layer, height map and attribute the file names is read.
+// Input: the file without its height maps, which Fuzz::TerrainHeightMaps appends.
 #include "FuzzSupport.h"
 
 #include "terrain/Terrain.h"
@@ -9,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::Setup();
-    const FSSpec spec = Fuzz::WriteDataFile("Fuzz.ter", data, size);
+    const FSSpec spec = Fuzz::WriteDataFile("Fuzz.ter", data, size, Fuzz::TerrainHeightMaps());
 
     Fuzz::Guarded([&] {
         LoadTerrainFile(&spec);

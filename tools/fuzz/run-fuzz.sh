@@ -3,9 +3,11 @@
 # on the seed corpus our writers generate, for a given time or number of executions.
 # Crashing, leaking, hanging or memory-hungry inputs are kept under <out>/findings/<target>/.
 #
-# Usage: tools/fuzz/run-fuzz.sh [--time SECONDS | --runs N] [--out DIR] [--nice] [TARGET...]
-#   --time   seconds per target (default 60)
-#   --runs   executions per target instead of a time (a bounded run, as the tests do)
+# Usage: tools/fuzz/run-fuzz.sh [--time SECONDS] [--runs N] [--jobs N] [--out DIR] [--nice] [TARGET...]
+#   --time   seconds per target (default 60, none when only --runs is given)
+#   --runs   executions per target (a bounded run, as the tests do); with --time too,
+#            a target stops at whichever comes first
+#   --jobs   targets run side by side (default 1), one process each
 #   --out    build folder and results (default build-fuzz); the growing corpus lives in
 #            <out>/fuzz/corpus/<target> and is reused by the next run
 #   --fresh  start from the seeds only (a scratch corpus that is thrown away)
@@ -19,8 +21,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-time_limit=60
+time_limit=""
 runs=""
+jobs=1
 out=build-fuzz
 fresh=0
 nice_cmd=()
@@ -31,12 +34,13 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --time) time_limit="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
+    --jobs) jobs="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     --fresh) fresh=1; shift ;;
     --nice) nice_cmd=(nice -n 19); shift ;;
     --fast) leaks=0; shift ;;
     --no-build) build=0; shift ;;
-    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
@@ -65,50 +69,68 @@ fi
 scratch=""
 if [ "$fresh" = 1 ]; then
   scratch=$(mktemp -d)
-  trap 'rm -rf "$scratch"' EXIT
 fi
 
-limit=(-max_total_time="$time_limit")
-[ -n "$runs" ] && limit=(-runs="$runs")
+[ -z "$time_limit" ] && [ -z "$runs" ] && time_limit=60
+limit=()
+[ -n "$time_limit" ] && limit+=(-max_total_time="$time_limit")
+[ -n "$runs" ] && limit+=(-runs="$runs")
 
-status=0
-summary=""
-for target in "${targets[@]}"; do
-  binary="$out/tests/fuzz/fuzz_$target"
-  corpus="${scratch:-$work/corpus}/$target"
-  findings="$work/findings/$target"
+# Runs one target and prints its line of figures, then what it found.
+run_target() {
+  local target="$1"
+  local binary="$out/tests/fuzz/fuzz_$target"
+  local corpus="${scratch:-$work/corpus}/$target"
+  local findings="$work/findings/$target"
   mkdir -p "$corpus" "$findings" "$seeds/$target"
-  dict=()
+  local dict=()
   [ -f "tests/fuzz/dict/$target.dict" ] && dict=(-dict="tests/fuzz/dict/$target.dict")
   # Inputs that once broke a loader are read again on every run.
-  regressions=()
+  local regressions=()
   [ -d "tests/fuzz/regressions/$target" ] && regressions=("tests/fuzz/regressions/$target")
-  log="$work/$target.log"
-  # A terrain file always carries its 300 height maps (300 KB); other inputs stay small.
-  max_len=65536
-  [ "$target" = terrain ] && max_len=400000
-  start=$SECONDS
+  local log="$work/$target.log"
+  local start=$SECONDS result
   # stdout is closed: a refused file's alert text would drown the fuzzer's report.
   # Memory and time limits make an unbounded allocation or a hang a finding.
   if "${nice_cmd[@]}" "$binary" "${limit[@]}" -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 \
-       -max_len=$max_len -detect_leaks=$leaks -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" \
+       -max_len=65536 -detect_leaks=$leaks -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" \
        "$corpus" "$seeds/$target" "${regressions[@]}" >"$log" 2>&1; then
     result=ok
   else
     result=FOUND
-    status=1
   fi
-  seconds=$((SECONDS - start))
+  local seconds=$((SECONDS - start))
+  local execs edges found
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1 || true)
   edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)
   found=$(find "$findings" -type f | wc -l)
-  line=$(printf '%-11s %-6s execs %-10s time %5ss  edges %-6s findings %s' \
-         "$target" "$result" "${execs:-?}" "$seconds" "${edges:-?}" "$found")
-  echo "$line"
-  summary+="$line"$'\n'
+  printf '%-11s %-6s execs %-10s time %5ss  edges %-6s findings %s\n' \
+         "$target" "$result" "${execs:-?}" "$seconds" "${edges:-?}" "$found"
   if [ "$result" = FOUND ]; then
     grep -m1 -A12 -E '^==[0-9]+==ERROR|runtime error|deadly signal|out-of-memory|timeout' "$log" || tail -20 "$log"
+    return 1
   fi
+}
+
+# Each target's report goes to a file of its own so that targets run side by side do
+# not interleave theirs; it is shown as each one ends.
+reports=$(mktemp -d)
+trap 'rm -rf "$reports" ${scratch:+"$scratch"}' EXIT
+status=0
+running=0
+for target in "${targets[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  (rc=0; run_target "$target" >"$reports/$target" 2>&1 || rc=1; cat "$reports/$target"; exit $rc) &
+  running=$((running + 1))
 done
-printf '%s' "$summary" >>"$work/summary.txt"
+while [ "$running" -gt 0 ]; do
+  wait -n || status=1
+  running=$((running - 1))
+done
+for target in "${targets[@]}"; do
+  head -1 "$reports/$target"
+done >>"$work/summary.txt"
 exit $status

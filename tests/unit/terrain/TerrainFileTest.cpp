@@ -286,6 +286,11 @@ TEST_F(TerrainFileTest, DamagedTerrainFilesAreRefused)
          "The terrain file's item count is out of range."},
         {"item count huge", put32(good, size_t(at.itemList), 0x7FFFFFFF),
          "The terrain file's item count is out of range."},
+        // Parts swapped in place must not share bytes: a second swap would undo the checks.
+        {"attributes over the height-map layer", put32(good, 32, at.heightMapLayer - 8),
+         "The terrain file's parts overlap."},
+        {"path layer on the texture layer", put32(good, 8, at.textureLayer), "The terrain file's parts overlap."},
+        {"item list on the path layer", put32(good, 12, at.pathLayer), "The terrain file's parts overlap."},
         {"height map 300", TerrainWriter::TerrainBytes(badMap), "The terrain file names a height map it does not hold."},
         {"height map 4095 with flips", TerrainWriter::TerrainBytes(flippedBadMap),
          "The terrain file names a height map it does not hold."},
