@@ -57,6 +57,10 @@ struct Replay {
     // The GL drawable at the start of a drawn game: its shape is the view's, which
     // decides what is culled and where the GPS map stands. 0 when not drawn.
     uint16_t viewWidth = 0, viewHeight = 0;
+    // Key and need states when the game started (a key held from the menu is not a new
+    // press): every key not KEYSTATE_OFF with its state, and every need's state.
+    std::vector<std::pair<uint16_t, uint8_t>> startKeys;
+    uint8_t startNeeds[NUM_CONTROL_NEEDS] = {};
     uint32_t seed = 0;
     uint64_t clockFrequency = 0;  // counter ticks per second
     KeyBinding keys[NUM_CONTROL_NEEDS] = {};

@@ -172,6 +172,13 @@ std::vector<uint8_t> EncodeReplay(const Replay& replay)
     w.U64(replay.clockFrequency);
     w.U16(replay.viewWidth);
     w.U16(replay.viewHeight);
+    w.U16(uint16_t(replay.startKeys.size()));
+    for (const auto& [key, state] : replay.startKeys) {
+        w.U16(key);
+        w.U8(state);
+    }
+    for (uint8_t state : replay.startNeeds)
+        w.U8(state);
     for (const KeyBinding& binding : replay.keys) {
         int16_t fields[kKeyBindingFields];
         std::memcpy(fields, &binding, sizeof binding);
@@ -226,6 +233,18 @@ Replay DecodeReplay(const std::vector<uint8_t>& bytes)
     if (replay.drawn ? !sizeInRange : (replay.viewWidth || replay.viewHeight))
         Reader::Fail("the view size " + std::to_string(replay.viewWidth) + " x " + std::to_string(replay.viewHeight) +
                      " is out of range");
+    replay.startKeys.resize(r.Count(r.U16(), NUM_KEY_STATES, 3, "keys held at the start"));
+    for (auto& [key, state] : replay.startKeys) {
+        key = r.U16();
+        state = r.U8();
+        if (key >= NUM_KEY_STATES)
+            Reader::Fail("a key code is out of range");
+        if (state == KEYSTATE_OFF || state > KEYSTATE_IGNOREHELD)
+            Reader::Fail("a key state at the start is out of range");
+    }
+    for (uint8_t& state : replay.startNeeds)
+        if ((state = r.U8()) > KEYSTATE_IGNOREHELD)
+            Reader::Fail("a need state at the start is out of range");
     for (KeyBinding& binding : replay.keys) {
         int16_t fields[kKeyBindingFields];
         for (int16_t& field : fields)

@@ -117,6 +117,12 @@ void StartRecordingGame()
     gSession.replay.shadows = gGamePrefs.shadows != 0;
     gSession.replay.dust = gGamePrefs.dust != 0;
     gSession.replay.forceFourThree = gGamePrefs.aspectRatio != 0;
+    uint8_t keys[NUM_KEY_STATES];
+    GetInputStates(keys, gSession.replay.startNeeds);
+    gSession.replay.startKeys.clear();
+    for (int key = 0; key < NUM_KEY_STATES; key++)
+        if (keys[key] != KEYSTATE_OFF)
+            gSession.replay.startKeys.emplace_back(uint16_t(key), keys[key]);
     if (gSession.replay.drawn) {
         RefreshDrawableSize();
         gSession.replay.viewWidth = uint16_t(std::clamp<int32_t>(gWindowWidth, 1, kReplayMaxViewSize));
@@ -142,6 +148,10 @@ void StartPlayingGame()
     gGamePrefs.shadows = gSession.replay.shadows;
     gGamePrefs.dust = gSession.replay.dust;
     gGamePrefs.aspectRatio = gSession.replay.forceFourThree;
+    uint8_t keys[NUM_KEY_STATES] = {};
+    for (const auto& [key, state] : gSession.replay.startKeys)
+        keys[key] = state;  // below NUM_KEY_STATES: checked when read
+    SetInputStates(keys, gSession.replay.startNeeds);
     if (gSession.replay.drawn && gSDLWindow) {
         SDL_GetWindowSize(gSDLWindow, &gSession.savedWindowWidth, &gSession.savedWindowHeight);
         SDL_SetWindowSize(gSDLWindow, gSession.replay.viewWidth, gSession.replay.viewHeight);

@@ -23,6 +23,8 @@ Replay SampleReplay()
     r.forceFourThree = true;
     r.viewWidth = 853;
     r.viewHeight = 16384;
+    r.startKeys = {{44, KEYSTATE_HELD}, {511, KEYSTATE_IGNOREHELD}};
+    r.startNeeds[5] = KEYSTATE_DOWN;
     r.seed = 0xDEADBEEF;
     r.clockFrequency = 6000000;
     std::memcpy(r.keys, kDefaultKeyBindings, sizeof r.keys);
@@ -63,6 +65,8 @@ void ExpectSame(const Replay& a, const Replay& b)
     EXPECT_EQ(a.forceFourThree, b.forceFourThree);
     EXPECT_EQ(a.viewWidth, b.viewWidth);
     EXPECT_EQ(a.viewHeight, b.viewHeight);
+    EXPECT_EQ(a.startKeys, b.startKeys);
+    EXPECT_EQ(std::memcmp(a.startNeeds, b.startNeeds, sizeof a.startNeeds), 0);
     EXPECT_EQ(a.seed, b.seed);
     EXPECT_EQ(a.clockFrequency, b.clockFrequency);
     EXPECT_EQ(std::memcmp(a.keys, b.keys, sizeof a.keys), 0);
@@ -96,7 +100,9 @@ constexpr size_t kFlagsAt = 16;
 constexpr size_t kSettingsAt = 18;
 constexpr size_t kFrequencyAt = 24;
 constexpr size_t kViewSizeAt = 32;
-constexpr size_t kFrameCountAt = 36 + 26 * 16;
+constexpr size_t kStartKeysAt = 36;
+constexpr size_t kStartNeedsAt = kStartKeysAt + 2 + 2 * 3;
+constexpr size_t kFrameCountAt = kStartNeedsAt + 26 + 26 * 16;
 constexpr size_t kFirstFrameAt = kFrameCountAt + 4;
 constexpr size_t kFirstKeyCountAt = kFirstFrameAt + 2 + 2 * 8 + 2;
 
@@ -132,6 +138,11 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithAReason)
         {"drawn without a width", [](auto& b) { b[kViewSizeAt] = b[kViewSizeAt + 1] = 0; }, "view size 0 x 16384"},
         {"height past the limit", [](auto& b) { b[kViewSizeAt + 3] = 1; }, "view size 853 x 16385 is out of range"},
         {"undrawn with a size", [](auto& b) { b[kFlagsAt + 1] = 0; }, "view size 853 x 16384 is out of range"},
+        {"start keys past the limit", [](auto& b) { b[kStartKeysAt] = 0x02; b[kStartKeysAt + 1] = 1; }, "more than the 512 allowed"},
+        {"start key out of range", [](auto& b) { b[kStartKeysAt + 5] = 0x02; }, "key code is out of range"},
+        {"start key off", [](auto& b) { b[kStartKeysAt + 4] = KEYSTATE_OFF; }, "key state at the start"},
+        {"start key state 5", [](auto& b) { b[kStartKeysAt + 4] = 5; }, "key state at the start"},
+        {"need state 5", [](auto& b) { b[kStartNeedsAt + 25] = 5; }, "need state at the start"},
         {"clock frequency 0", [](auto& b) { std::fill_n(b.begin() + kFrequencyAt, 8, 0); }, "clock frequency is 0"},
         {"header cut", [](auto& b) { b.erase(b.begin() + kFrameCountAt + 2, b.end()); },
          "ends in the middle of a record"},
