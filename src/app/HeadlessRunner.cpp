@@ -95,13 +95,17 @@ std::filesystem::path HeadlessDataFolder()
 
 GameOutcome RunHeadlessGame(const HeadlessOptions& options)
 {
+    bool draw = options.draw;
     if (options.replay) {
         const Replay replay = ReadReplayFile(*options.replay);
         // Objects out of view are marked culled only while frames are drawn, and a
-        // culled exit portal stops its clock: the two ways of playing may part.
-        if (replay.drawn != options.draw)
-            std::fprintf(stderr, "Gorvalix: the replay was recorded %s drawing; it is played back %s.\n",
-                         replay.drawn ? "with" : "without", options.draw ? "drawn" : "without drawing");
+        // culled exit portal stops its clock: a replay is drawn as it was recorded
+        // (the session gives the window the recorded size), unless drawing is asked
+        // for, which a game recorded undrawn may not survive.
+        if (!draw)
+            draw = replay.drawn;
+        else if (!replay.drawn)
+            std::fprintf(stderr, "Gorvalix: the replay was recorded without drawing; it is played back drawn.\n");
         StartReplayPlayback(replay, gDataFolder);
     }
     else if (options.record)
@@ -111,7 +115,7 @@ GameOutcome RunHeadlessGame(const HeadlessOptions& options)
     SetFrameClockSource(&kFixedClock);
     SetDifficulty(options.extreme);
     SetMyRandomSeed(options.seed);
-    gPlayAreaDraws = options.draw;
+    gPlayAreaDraws = draw;
 
     GameOutcome outcome;
     ReplayGameStarting();

@@ -1,5 +1,5 @@
-// Replays: a recorded game (the data it ran on, its difficulty, seed and key
-// bindings, then per frame the frame-clock steps, the device input and a summary of
+// Replays: a recorded game (the data it ran on, its difficulty, seed, key bindings,
+// the settings and window shape the game depends on, then per frame the frame-clock steps, the device input and a summary of
 // the game state) and the sessions that record one or play one back through the
 // frame clock and the input snapshot hook.
 #pragma once
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr uint32_t kReplayFormatVersion = 1;
+inline constexpr uint32_t kReplayFormatVersion = 2;
 
 // One device state as UpdateInput saw it (after any hook), keys as scancodes held.
 struct ReplayInput {
@@ -51,6 +51,16 @@ struct Replay {
     uint64_t dataChecksum = 0;
     bool extreme = false;
     bool drawn = false;  // the game drew its frames (object culling depends on it)
+    // Settings that change what a game does: shadows and dust are objects (dust also
+    // draws random numbers), and forcing 4:3 changes the view's shape.
+    bool shadows = true, dust = true, forceFourThree = false;
+    // The GL drawable at the start of a drawn game: its shape is the view's, which
+    // decides what is culled and where the GPS map stands. 0 when not drawn.
+    uint16_t viewWidth = 0, viewHeight = 0;
+    // Key and need states when the game started (a key held from the menu is not a new
+    // press): every key not KEYSTATE_OFF with its state, and every need's state.
+    std::vector<std::pair<uint16_t, uint8_t>> startKeys;
+    uint8_t startNeeds[NUM_CONTROL_NEEDS] = {};
     uint32_t seed = 0;
     uint64_t clockFrequency = 0;  // counter ticks per second
     KeyBinding keys[NUM_CONTROL_NEEDS] = {};
@@ -61,6 +71,7 @@ struct Replay {
 inline constexpr size_t kReplayMaxFileBytes = 512u << 20;
 inline constexpr uint32_t kReplayMaxFrames = 4000000;  // over 18 hours at 60 frames per second
 inline constexpr uint32_t kReplayMaxPerFrame = 65535;  // clock steps or inputs in one frame (a menu may loop)
+inline constexpr uint16_t kReplayMaxViewSize = 16384;  // a window side, in pixels
 
 // Reading and writing (ReplayFile.cpp). ReadReplayFile throws std::runtime_error with
 // a message for the player when the file cannot be used.
@@ -93,7 +104,7 @@ struct ReplayResult {
     bool matched = false;            // every frame's state was as recorded
     int64_t firstDifferentFrame = -1;
     std::string difference;          // what differed on that frame
-    bool endedEarly = false;         // the game ended before the recorded frames ran out
+    bool endedEarly = false;         // the game stopped before the recorded frames ran out
     uint32_t framesPlayed = 0;
 };
 // The result of the last playback; the session is over once the game has ended.

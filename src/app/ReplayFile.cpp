@@ -14,6 +14,10 @@ namespace {
 constexpr char kMagic[4] = {'G', 'R', 'V', 'R'};
 constexpr size_t kKeyBindingFields = sizeof(KeyBinding) / sizeof(int16_t);
 
+// The settings byte of the header.
+constexpr uint8_t kSettingShadows = 1, kSettingDust = 2, kSettingForceFourThree = 4;
+constexpr uint8_t kAllSettings = kSettingShadows | kSettingDust | kSettingForceFourThree;
+
 class Writer {
 public:
     void U8(uint8_t v) { bytes.push_back(v); }
@@ -161,9 +165,20 @@ std::vector<uint8_t> EncodeReplay(const Replay& replay)
     w.U64(replay.dataChecksum);
     w.U8(replay.extreme ? 1 : 0);
     w.U8(replay.drawn ? 1 : 0);
-    w.U16(0);
+    w.U8((replay.shadows ? kSettingShadows : 0) | (replay.dust ? kSettingDust : 0) |
+         (replay.forceFourThree ? kSettingForceFourThree : 0));
+    w.U8(0);
     w.U32(replay.seed);
     w.U64(replay.clockFrequency);
+    w.U16(replay.viewWidth);
+    w.U16(replay.viewHeight);
+    w.U16(uint16_t(replay.startKeys.size()));
+    for (const auto& [key, state] : replay.startKeys) {
+        w.U16(key);
+        w.U8(state);
+    }
+    for (uint8_t state : replay.startNeeds)
+        w.U8(state);
     for (const KeyBinding& binding : replay.keys) {
         int16_t fields[kKeyBindingFields];
         std::memcpy(fields, &binding, sizeof binding);
@@ -198,15 +213,38 @@ Replay DecodeReplay(const std::vector<uint8_t>& bytes)
                                  std::to_string(replay.version) + "; this game plays format " +
                                  std::to_string(kReplayFormatVersion) + ")");
     replay.dataChecksum = r.U64();
-    const uint8_t extreme = r.U8(), drawn = r.U8();
-    if (extreme > 1 || drawn > 1 || r.U16() != 0)
+    const uint8_t extreme = r.U8(), drawn = r.U8(), settings = r.U8();
+    if (extreme > 1 || drawn > 1 || (settings & ~kAllSettings) || r.U8() != 0)
         Reader::Fail("the header's flags are out of range");
     replay.extreme = extreme == 1;
     replay.drawn = drawn == 1;
+    replay.shadows = settings & kSettingShadows;
+    replay.dust = settings & kSettingDust;
+    replay.forceFourThree = settings & kSettingForceFourThree;
     replay.seed = r.U32();
     replay.clockFrequency = r.U64();
     if (replay.clockFrequency == 0)
         Reader::Fail("the clock frequency is 0");
+    // Playback opens a window of this size: a drawn game had a real one, others none.
+    replay.viewWidth = r.U16();
+    replay.viewHeight = r.U16();
+    const bool sizeInRange = replay.viewWidth > 0 && replay.viewWidth <= kReplayMaxViewSize &&
+                             replay.viewHeight > 0 && replay.viewHeight <= kReplayMaxViewSize;
+    if (replay.drawn ? !sizeInRange : (replay.viewWidth || replay.viewHeight))
+        Reader::Fail("the view size " + std::to_string(replay.viewWidth) + " x " + std::to_string(replay.viewHeight) +
+                     " is out of range");
+    replay.startKeys.resize(r.Count(r.U16(), NUM_KEY_STATES, 3, "keys held at the start"));
+    for (auto& [key, state] : replay.startKeys) {
+        key = r.U16();
+        state = r.U8();
+        if (key >= NUM_KEY_STATES)
+            Reader::Fail("a key code is out of range");
+        if (state == KEYSTATE_OFF || state > KEYSTATE_IGNOREHELD)
+            Reader::Fail("a key state at the start is out of range");
+    }
+    for (uint8_t& state : replay.startNeeds)
+        if ((state = r.U8()) > KEYSTATE_IGNOREHELD)
+            Reader::Fail("a need state at the start is out of range");
     for (KeyBinding& binding : replay.keys) {
         int16_t fields[kKeyBindingFields];
         for (int16_t& field : fields)

@@ -7,9 +7,11 @@
 #include "app/FrameClock.h"
 #include "app/PlayArea.h"
 #include "app/Random.h"
+#include "app/Shell.h"
 #include "frontend/Prefs.h"
 #include "game/Difficulty.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -32,6 +34,8 @@ struct Session {
     uint8_t keyboard[NUM_KEY_STATES] = {};
     KeyBinding savedKeys[NUM_CONTROL_NEEDS] = {};
     bool savedExtreme = false;
+    uint8_t savedShadows = 0, savedDust = 0, savedAspectRatio = 0;
+    int savedWindowWidth = 0, savedWindowHeight = 0;  // 0: the window was not resized
     ReplayResult result;
 };
 
@@ -110,6 +114,20 @@ void StartRecordingGame()
     SetMyRandomSeed(gSession.replay.seed);
     gSession.replay.extreme = gDifficulty.isExtreme != 0;
     std::memcpy(gSession.replay.keys, gGamePrefs.keys, sizeof gSession.replay.keys);
+    gSession.replay.shadows = gGamePrefs.shadows != 0;
+    gSession.replay.dust = gGamePrefs.dust != 0;
+    gSession.replay.forceFourThree = gGamePrefs.aspectRatio != 0;
+    uint8_t keys[NUM_KEY_STATES];
+    GetInputStates(keys, gSession.replay.startNeeds);
+    gSession.replay.startKeys.clear();
+    for (int key = 0; key < NUM_KEY_STATES; key++)
+        if (keys[key] != KEYSTATE_OFF)
+            gSession.replay.startKeys.emplace_back(uint16_t(key), keys[key]);
+    if (gSession.replay.drawn) {
+        RefreshDrawableSize();
+        gSession.replay.viewWidth = uint16_t(std::clamp<int32_t>(gWindowWidth, 1, kReplayMaxViewSize));
+        gSession.replay.viewHeight = uint16_t(std::clamp<int32_t>(gWindowHeight, 1, kReplayMaxViewSize));
+    }
     gSession.replay.frames.clear();
     gSession.current = {};
     SetFrameClockObserver(RecordClockStep);
@@ -122,6 +140,23 @@ void StartPlayingGame()
     std::memcpy(gGamePrefs.keys, gSession.replay.keys, sizeof gGamePrefs.keys);
     gSession.savedExtreme = gDifficulty.isExtreme != 0;
     SetDifficulty(gSession.replay.extreme);
+    // A game started from the menu runs with the player's settings and window, a
+    // headless one with the defaults and a window of its own: play back as recorded.
+    gSession.savedShadows = gGamePrefs.shadows;
+    gSession.savedDust = gGamePrefs.dust;
+    gSession.savedAspectRatio = gGamePrefs.aspectRatio;
+    gGamePrefs.shadows = gSession.replay.shadows;
+    gGamePrefs.dust = gSession.replay.dust;
+    gGamePrefs.aspectRatio = gSession.replay.forceFourThree;
+    uint8_t keys[NUM_KEY_STATES] = {};
+    for (const auto& [key, state] : gSession.replay.startKeys)
+        keys[key] = state;  // below NUM_KEY_STATES: checked when read
+    SetInputStates(keys, gSession.replay.startNeeds);
+    if (gSession.replay.drawn && gSDLWindow) {
+        SDL_GetWindowSize(gSDLWindow, &gSession.savedWindowWidth, &gSession.savedWindowHeight);
+        SDL_SetWindowSize(gSDLWindow, gSession.replay.viewWidth, gSession.replay.viewHeight);
+        RefreshDrawableSize();
+    }
     gSession.frame = gSession.step = gSession.input = 0;
     gSession.counter = 0;
     gSession.result = {};
@@ -199,15 +234,12 @@ void ReplayFrameEnded()
     if (!(now == frame->state))
         NoteDifference(DescribeStateDifference(frame->state, now));
 
-    // The recording may stop before the game is over (a frame limit); a game that ends
-    // before its recording does is a difference the state shows as well.
-    if (gGameOver && gSession.frame + 1 < gSession.replay.frames.size())
-        gSession.result.endedEarly = true;
+    // The game loop decides when the game is over: the frame that loses the last life
+    // sets the game-over flag after the loop has looked at it, and the game ends one
+    // frame later, a frame the recording holds too.
     gSession.result.framesPlayed++;
     gSession.frame++;
     gSession.step = gSession.input = 0;
-    if (gGameOver)  // nothing more is played back
-        gSession.frame = gSession.replay.frames.size();
 }
 
 bool ReplayPlaybackFinished()
@@ -233,6 +265,16 @@ void ReplayGameEnded()
         SetFrameClockSource(nullptr);
         std::memcpy(gGamePrefs.keys, gSession.savedKeys, sizeof gGamePrefs.keys);
         SetDifficulty(gSession.savedExtreme);
+        gGamePrefs.shadows = gSession.savedShadows;
+        gGamePrefs.dust = gSession.savedDust;
+        gGamePrefs.aspectRatio = gSession.savedAspectRatio;
+        if (gSession.savedWindowWidth > 0 && gSDLWindow) {
+            SDL_SetWindowSize(gSDLWindow, gSession.savedWindowWidth, gSession.savedWindowHeight);
+            RefreshDrawableSize();
+        }
+        // The recording may stop before the game is over (a frame limit); a game that
+        // ends before its recording does is a difference the state shows as well.
+        gSession.result.endedEarly = gSession.result.framesPlayed < gSession.replay.frames.size();
         gSession.result.matched = gSession.result.firstDifferentFrame < 0;
         gLastResult = gSession.result;
     }

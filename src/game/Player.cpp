@@ -43,6 +43,7 @@ void InitPlayer()
     gTileAttribs = 0;
     gPathValue = 0;
     ResetShield();
+    ResetHotGround();
     ResetJetpackSound();
 
     const float x = float(gPlayerStartX);

@@ -158,6 +158,12 @@ void StartShield()
         gShieldSoundChannel = PlayEffect_Parms(kEffect_Shield, 150, 60);
 }
 
+void ResetHotGround()
+{
+    // Left over from the last game, it would puff smoke on other frames in this one.
+    gHotSmokeTime = 0.0f;
+}
+
 void ResetShield()
 {
     gShieldNode = nullptr;

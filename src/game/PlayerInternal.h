@@ -24,4 +24,5 @@ void KillPlayer(ObjNode* theNode);
 void ThrowHeldObject(ObjNode* theNode);
 void PickUpObject(ObjNode* theNode, int joint);  // the first carriable object within reach of the joint
 void ResetShield();  // forgets the shield; at the start of a game
+void ResetHotGround();  // forgets the smoke of the last game's hot ground; at the start of a game
 void RunPlayerHandler(ObjNode* theNode);  // the handler of the active animation

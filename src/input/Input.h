@@ -117,6 +117,10 @@ void ApplyInputSnapshot(const InputSnapshot& snapshot);
 
 // Back to the start-up state: every key and need KEYSTATE_OFF.
 void ResetInputStates();
+// The states of every key and need, as the next UpdateInput takes them over (replays
+// start a game from the states it started with: what is new depends on them).
+void GetInputStates(uint8_t keys[NUM_KEY_STATES], uint8_t needs[NUM_CONTROL_NEEDS]);
+void SetInputStates(const uint8_t keys[NUM_KEY_STATES], const uint8_t needs[NUM_CONTROL_NEEDS]);
 
 // ---------------------------------------------------------------------------
 // Queries and the per-frame pump.

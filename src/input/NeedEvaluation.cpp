@@ -117,6 +117,18 @@ void ResetInputStates()
     std::memset(gNeedStates, KEYSTATE_OFF, sizeof(gNeedStates));
 }
 
+void GetInputStates(uint8_t keys[NUM_KEY_STATES], uint8_t needs[NUM_CONTROL_NEEDS])
+{
+    std::memcpy(keys, gKeyStates, sizeof(gKeyStates));
+    std::memcpy(needs, gNeedStates, sizeof(gNeedStates));
+}
+
+void SetInputStates(const uint8_t keys[NUM_KEY_STATES], const uint8_t needs[NUM_CONTROL_NEEDS])
+{
+    std::memcpy(gKeyStates, keys, sizeof(gKeyStates));
+    std::memcpy(gNeedStates, needs, sizeof(gNeedStates));
+}
+
 bool GetNeedState(int needID)
 {
     if (unsigned(needID) >= unsigned(NUM_CONTROL_NEEDS))

@@ -84,9 +84,10 @@ e2e_cleanup() {
   [ -n "${E2E_KEEP:-}" ] || rm -rf "$E2E_DIR"
 }
 
-# Starts the game binary $1 in the work folder; output goes to $E2E_DIR/stdout|stderr.
+# Starts the game binary $1 with the options $2... in the work folder; output goes to
+# $E2E_DIR/stdout|stderr.
 e2e_start_game() {
-  (cd "$E2E_DIR/work" && exec "$1" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
+  (cd "$E2E_DIR/work" && exec "$@" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
   E2E_GAME_PID=$!
 }
 
@@ -214,6 +215,13 @@ e2e_count_colour() {
       function abs(v) { return v < 0 ? -v : v }
       /^[0-9]/ && abs($3 - r) <= t && abs($4 - g) <= t && abs($5 - b) <= t { n++ }
       END { print n + 0 }'
+}
+
+# Counts the pixels of a quarter-size sample of PNG $1 for which the ImageMagick fx
+# expression $2 (over r, g, b from 0 to 1) holds. Sampling keeps the colours exact and
+# takes a fraction of e2e_count_colour's time, which matters while a screen is short.
+e2e_count_where() {
+  convert "$1" -sample 25% -fx "($2) ? 1 : 0" -format '%[fx:int(mean * w * h + 0.5)]' info: 2>/dev/null
 }
 
 # The mean brightness (0..255) of PNG $1.

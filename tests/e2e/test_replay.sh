@@ -32,13 +32,13 @@ grep -q "^Game" "$E2E_DIR/stdout" && fail "a game was played against the changed
 
 log "damaged replays are refused with a clear message"
 head -c 1000 win.replay >cut.replay
-printf 'GRVR\0\0\0\2' >newer.replay
+printf 'GRVR\0\0\0\3' >newer.replay
 for bad in cut.replay newer.replay; do
   status=0
   "$GAME" --headless --data "$PACK" --replay "$bad" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr" || status=$?
   [ "$status" -eq 1 ] || fail "exit status $status for $bad"
 done
-grep -q "another version of the game (replay format 2" "$E2E_DIR/stderr" || fail "no version refusal: $(cat "$E2E_DIR/stderr")"
+grep -q "another version of the game (replay format 3" "$E2E_DIR/stderr" || fail "no version refusal: $(cat "$E2E_DIR/stderr")"
 
 log "a game left idle ends lost when the clock runs out"
 "$GAME" --headless --data "$PACK" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr" || fail "the idle game failed"

@@ -1,10 +1,15 @@
 // A game recorded through the replay seams and played back on the fixture terrain: the
 // same input and clock steps give the same state on every frame, one changed input is
-// reported at its frame with what differs, and other data refuses the replay.
+// reported at its frame with what differs, and other data refuses the replay. A game
+// lost on its last life plays back to its last frame, and a game recorded as one from
+// the menu is (drawn, with the player's settings and window) plays back elsewhere.
 #include "GameTestSupport.h"
 
 #include "app/PlayArea.h"
 #include "app/Replay.h"
+#include "app/Shell.h"
+#include "frontend/Prefs.h"
+#include "game/GameState.h"
 
 #include <cstring>
 #include <fstream>
@@ -53,7 +58,7 @@ protected:
         if (IsSkipped())
             return;
         // The level is written before the Data checksum of the recording is taken.
-        TerrainWriter::WriteTerrain(FlatTerrain(), DataFolder() / "terrain" / "level1.ter");
+        UseTerrain(FlatTerrain());
         gSessionScript = Wander;
         gSessionCalls = 0;
         // The state is compared, not the pixels: frames are moved and built, not drawn.
@@ -66,13 +71,19 @@ protected:
         GameTestBase::TearDown();
     }
 
-    // One game of at most kFrames frames inside whatever session was started.
-    int PlayGame()
+    void UseTerrain(const TerrainWriter::Terrain& level)
+    {
+        terrain = level;
+        TerrainWriter::WriteTerrain(terrain, DataFolder() / "terrain" / "level1.ter");
+    }
+
+    // One game of at most maxFrames frames inside whatever session was started.
+    int PlayGame(int maxFrames = kFrames)
     {
         ReplayGameStarting();
-        StartPlayArea();
+        StartPlayArea(terrain);
         int frames = 0;
-        for (bool over = false; !over && frames < kFrames; frames++) {
+        for (bool over = false; !over && frames < maxFrames; frames++) {
             over = Frame();
             ReplayFrameEnded();
             over = over || ReplayPlaybackFinished();
@@ -83,12 +94,12 @@ protected:
         return frames;
     }
 
-    Replay Record()
+    Replay Record(int maxFrames = kFrames)
     {
         const auto path = replayDir.Path() / "game.replay";
         SetReplayInputSource(SessionKeys);
-        StartReplayRecording(path, DataFolder(), true);
-        EXPECT_EQ(PlayGame(), kFrames);
+        StartReplayRecording(path, DataFolder(), gPlayAreaDraws);
+        PlayGame(maxFrames);
         SetReplayInputSource(nullptr);
         return ReadReplayFile(path);
     }
@@ -96,11 +107,12 @@ protected:
     ReplayResult PlayBack(const Replay& replay)
     {
         StartReplayPlayback(replay, DataFolder());
-        PlayGame();
+        PlayGame(int(replay.frames.size()) + 1);
         return GetReplayResult();
     }
 
     TestSupport::TempDir replayDir;
+    TerrainWriter::Terrain terrain;
 };
 
 TEST_F(ReplayGame, RecordedGamePlaysBackWithTheSameStateOnEveryFrame)
@@ -116,6 +128,70 @@ TEST_F(ReplayGame, RecordedGamePlaysBackWithTheSameStateOnEveryFrame)
     EXPECT_TRUE(result.played);
     EXPECT_TRUE(result.matched) << "frame " << result.firstDifferentFrame << ": " << result.difference;
     EXPECT_EQ(result.framesPlayed, uint32_t(kFrames));
+}
+
+TEST_F(ReplayGame, GameLostOnTheLastLifePlaysBackToItsLastFrame)
+{
+    // All hot ground: the player lands, stands and burns to death three times. The
+    // frame of the last reset sets the game-over flag after the loop has looked at it,
+    // so the game ends one frame later.
+    TerrainWriter::Terrain hot = FlatTerrain();
+    std::fill(hot.textureLayer.begin(), hot.textureLayer.end(), uint16_t(1));
+    UseTerrain(hot);
+    gSessionScript = [](int) { return std::vector<int>{}; };
+    const Replay replay = Record(5000);
+    ASSERT_GE(replay.frames.size(), 2u);
+    ASSERT_LT(replay.frames.size(), 5000u) << "the player did not die three times";
+    EXPECT_TRUE(replay.frames[replay.frames.size() - 2].state.gameOver);
+    EXPECT_EQ(replay.frames.back().state.lives, -1);
+
+    const ReplayResult result = PlayBack(replay);
+    EXPECT_TRUE(result.matched) << "frame " << result.firstDifferentFrame << ": " << result.difference;
+    EXPECT_EQ(result.framesPlayed, replay.frames.size());
+    EXPECT_FALSE(result.endedEarly);
+}
+
+TEST_F(ReplayGame, GameFromTheMenuPlaysBackWithItsSettingsInAnotherWindow)
+{
+    // Recorded as from the menu (drawn, with the player's settings and window), played
+    // back as headless (the defaults, a window of its own).
+    struct Case {
+        const char* name;
+        uint8_t shadows, dust, forceFourThree;
+        int recordWidth, playWidth;  // the windows are 240 high
+    };
+    const Case cases[] = {
+        {"shadows and dust off, the view forced to 4:3", 0, 0, 1, 400, 400},
+        {"a wider window", 1, 1, 0, 400, 320},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gPlayAreaDraws = true;
+        gGamePrefs.shadows = c.shadows;
+        gGamePrefs.dust = c.dust;
+        gGamePrefs.aspectRatio = c.forceFourThree;
+        SDL_SetWindowSize(gSDLWindow, c.recordWidth, 240);
+        const Replay replay = Record();
+        ASSERT_EQ(replay.frames.size(), size_t(kFrames));
+        EXPECT_EQ(replay.viewWidth, c.recordWidth);
+        EXPECT_EQ(replay.viewHeight, 240);
+
+        gGamePrefs.shadows = gGamePrefs.dust = 1;
+        gGamePrefs.aspectRatio = 0;
+        SDL_SetWindowSize(gSDLWindow, c.playWidth, 240);
+        const ReplayResult result = PlayBack(replay);
+        EXPECT_TRUE(result.matched) << "frame " << result.firstDifferentFrame << ": " << result.difference;
+        EXPECT_EQ(result.framesPlayed, uint32_t(kFrames));
+
+        // The settings and the window are given back.
+        EXPECT_EQ(gGamePrefs.shadows, 1);
+        EXPECT_EQ(gGamePrefs.dust, 1);
+        EXPECT_EQ(gGamePrefs.aspectRatio, 0);
+        int width = 0, height = 0;
+        SDL_GetWindowSize(gSDLWindow, &width, &height);
+        EXPECT_EQ(width, c.playWidth);
+        EXPECT_EQ(height, 240);
+    }
 }
 
 TEST_F(ReplayGame, OneChangedInputIsReportedAtItsFrame)

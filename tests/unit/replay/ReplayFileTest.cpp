@@ -19,6 +19,12 @@ Replay SampleReplay()
     r.dataChecksum = 0x0123456789ABCDEFull;
     r.extreme = true;
     r.drawn = true;
+    r.shadows = false;
+    r.forceFourThree = true;
+    r.viewWidth = 853;
+    r.viewHeight = 16384;
+    r.startKeys = {{44, KEYSTATE_HELD}, {511, KEYSTATE_IGNOREHELD}};
+    r.startNeeds[5] = KEYSTATE_DOWN;
     r.seed = 0xDEADBEEF;
     r.clockFrequency = 6000000;
     std::memcpy(r.keys, kDefaultKeyBindings, sizeof r.keys);
@@ -54,6 +60,13 @@ void ExpectSame(const Replay& a, const Replay& b)
     EXPECT_EQ(a.dataChecksum, b.dataChecksum);
     EXPECT_EQ(a.extreme, b.extreme);
     EXPECT_EQ(a.drawn, b.drawn);
+    EXPECT_EQ(a.shadows, b.shadows);
+    EXPECT_EQ(a.dust, b.dust);
+    EXPECT_EQ(a.forceFourThree, b.forceFourThree);
+    EXPECT_EQ(a.viewWidth, b.viewWidth);
+    EXPECT_EQ(a.viewHeight, b.viewHeight);
+    EXPECT_EQ(a.startKeys, b.startKeys);
+    EXPECT_EQ(std::memcmp(a.startNeeds, b.startNeeds, sizeof a.startNeeds), 0);
     EXPECT_EQ(a.seed, b.seed);
     EXPECT_EQ(a.clockFrequency, b.clockFrequency);
     EXPECT_EQ(std::memcmp(a.keys, b.keys, sizeof a.keys), 0);
@@ -84,8 +97,12 @@ void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v)
 // Offsets in the sample's encoding.
 constexpr size_t kVersionAt = 4;
 constexpr size_t kFlagsAt = 16;
+constexpr size_t kSettingsAt = 18;
 constexpr size_t kFrequencyAt = 24;
-constexpr size_t kFrameCountAt = 32 + 26 * 16;
+constexpr size_t kViewSizeAt = 32;
+constexpr size_t kStartKeysAt = 36;
+constexpr size_t kStartNeedsAt = kStartKeysAt + 2 + 2 * 3;
+constexpr size_t kFrameCountAt = kStartNeedsAt + 26 + 26 * 16;
 constexpr size_t kFirstFrameAt = kFrameCountAt + 4;
 constexpr size_t kFirstKeyCountAt = kFirstFrameAt + 2 + 2 * 8 + 2;
 
@@ -112,9 +129,20 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithAReason)
     const Case cases[] = {
         {"empty", [](auto& b) { b.clear(); }, "not a Gorvalix replay file"},
         {"other magic", [](auto& b) { b[0] = 'X'; }, "not a Gorvalix replay file"},
-        {"newer format", [](auto& b) { PutU32(b, kVersionAt, 2); }, "another version of the game (replay format 2"},
+        {"newer format", [](auto& b) { PutU32(b, kVersionAt, 3); }, "another version of the game (replay format 3"},
+        {"format 1", [](auto& b) { PutU32(b, kVersionAt, 1); }, "another version of the game (replay format 1"},
         {"format 0", [](auto& b) { PutU32(b, kVersionAt, 0); }, "another version of the game"},
         {"flag of 2", [](auto& b) { b[kFlagsAt] = 2; }, "flags are out of range"},
+        {"unknown setting", [](auto& b) { b[kSettingsAt] |= 8; }, "flags are out of range"},
+        {"byte after the settings", [](auto& b) { b[kSettingsAt + 1] = 1; }, "flags are out of range"},
+        {"drawn without a width", [](auto& b) { b[kViewSizeAt] = b[kViewSizeAt + 1] = 0; }, "view size 0 x 16384"},
+        {"height past the limit", [](auto& b) { b[kViewSizeAt + 3] = 1; }, "view size 853 x 16385 is out of range"},
+        {"undrawn with a size", [](auto& b) { b[kFlagsAt + 1] = 0; }, "view size 853 x 16384 is out of range"},
+        {"start keys past the limit", [](auto& b) { b[kStartKeysAt] = 0x02; b[kStartKeysAt + 1] = 1; }, "more than the 512 allowed"},
+        {"start key out of range", [](auto& b) { b[kStartKeysAt + 5] = 0x02; }, "key code is out of range"},
+        {"start key off", [](auto& b) { b[kStartKeysAt + 4] = KEYSTATE_OFF; }, "key state at the start"},
+        {"start key state 5", [](auto& b) { b[kStartKeysAt + 4] = 5; }, "key state at the start"},
+        {"need state 5", [](auto& b) { b[kStartNeedsAt + 25] = 5; }, "need state at the start"},
         {"clock frequency 0", [](auto& b) { std::fill_n(b.begin() + kFrequencyAt, 8, 0); }, "clock frequency is 0"},
         {"header cut", [](auto& b) { b.erase(b.begin() + kFrameCountAt + 2, b.end()); },
          "ends in the middle of a record"},
