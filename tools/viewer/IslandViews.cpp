@@ -45,6 +45,7 @@ namespace Island = Content::Island;
 
 constexpr float kUnitsPerItemStep = float(Island::kTileUnits) / float(Island::kItemUnitsPerTile);
 constexpr float kTile = float(Island::kTileUnits);
+constexpr float kNestRadius = 40.0f;  // the nest model's rim
 
 // A fixed 1/30 s frame: the views do not depend on how fast the renderer is.
 constexpr uint64_t kFrequency = 1000000;
@@ -64,11 +65,15 @@ void NoInput(InputSnapshot& snapshot)
     snapshot.numKeys = SDL_NUM_SCANCODES;
 }
 
+// The chase camera zoomed out part of the way, as a player looking round would.
+constexpr float kViewDistance = 450.0f;
+
 struct Place {
     const char* name;
     float x, z;        // what the view looks at, world units
     float distance;    // how far short of it the player stands
     float aside = 0;   // and how far to the right, so as not to hide it
+    float camera = kViewDistance;  // the chase camera's distance behind the player
 };
 
 float ItemX(const Island::Item& item)
@@ -80,24 +85,39 @@ float ItemZ(const Island::Item& item)
     return float(item.z) * kUnitsPerItemStep;
 }
 
-bool IsEnemy(uint16_t type)
+using ItemTest = bool (*)(const Island::Item&);
+
+bool IsEgg(const Island::Item& item)
 {
+    return item.type == Island::kEgg;
+}
+bool IsNest(const Island::Item& item)
+{
+    return IsEgg(item) && (item.parm[3] & Island::kEggInNest);
+}
+bool IsPortal(const Island::Item& item)
+{
+    return item.type == Island::kTimePortal;
+}
+bool IsEnemy(const Island::Item& item)
+{
+    const uint16_t type = item.type;
     return type == Island::kTricer || type == Island::kRex || type == Island::kPtera || type == Island::kStego ||
            type == Island::kDiloph;
 }
 
-// The item of the given kind with the most others of that kind within radius, so a
-// nest rather than a lone egg, a pack rather than a straggler.
-const Island::Item* Busiest(const std::vector<Island::Item>& items, bool (*kind)(uint16_t), float radius)
+// The centre item with the most counted items within radius of it (the first of
+// equals): the nest holding the most eggs, a pack rather than a straggler.
+const Island::Item* Busiest(const std::vector<Island::Item>& items, ItemTest centre, ItemTest counted, float radius)
 {
     const Island::Item* best = nullptr;
     int bestCount = -1;
     for (const auto& a : items) {
-        if (!kind(a.type))
+        if (!centre(a))
             continue;
         int count = 0;
         for (const auto& b : items)
-            if (kind(b.type) && std::hypot(ItemX(a) - ItemX(b), ItemZ(a) - ItemZ(b)) < radius)
+            if (counted(b) && std::hypot(ItemX(a) - ItemX(b), ItemZ(a) - ItemZ(b)) < radius)
                 count++;
         if (count > bestCount) {
             bestCount = count;
@@ -121,11 +141,13 @@ std::vector<Place> ChoosePlaces()
     places.push_back({"lava", lx, lz, (Plan::kLavaRingOuter + 2) * kTile});
     const auto [px, pz] = tile(Plan::kPonds[1]);
     places.push_back({"pond", px, pz, (Plan::kPondRadius + 3) * kTile});
-    if (const auto* nest = Busiest(items, [](uint16_t t) { return t == Island::kEgg; }, 3 * kTile))
-        places.push_back({"nest", ItemX(*nest), ItemZ(*nest), 1.5f * kTile, 0.6f * kTile});
-    if (const auto* portal = Busiest(items, [](uint16_t t) { return t == Island::kTimePortal; }, kTile))
+    // The player at the nest's side and the camera zoomed in, as when about to pick an
+    // egg out of it: from farther away the eggs are a few pixels.
+    if (const auto* nest = Busiest(items, IsNest, IsEgg, kNestRadius))
+        places.push_back({"nest", ItemX(*nest), ItemZ(*nest), kNestRadius, kNestRadius + 30, 200});
+    if (const auto* portal = Busiest(items, IsPortal, IsPortal, kTile))
         places.push_back({"portal", ItemX(*portal), ItemZ(*portal), 3 * kTile, kTile});
-    if (const auto* pack = Busiest(items, IsEnemy, 6 * kTile))
+    if (const auto* pack = Busiest(items, IsEnemy, IsEnemy, 6 * kTile))
         places.push_back({"enemies", ItemX(*pack), ItemZ(*pack), 4 * kTile, kTile});
     return places;
 }
@@ -145,9 +167,6 @@ void ScrollTo(float x, float z)
             DoMyTerrainUpdate();
     }
 }
-
-// The chase camera zoomed out part of the way, as a player looking round would.
-constexpr float kViewDistance = 450.0f;
 
 // Puts the player down short of the place, facing it from the island's middle, and
 // the chase camera where it would rest behind the player.
@@ -177,7 +196,7 @@ void StandBefore(const Place& place)
     UpdateObjectTransforms(player);
 
     ResetCamera();
-    gCameraDistance = kViewDistance;
+    gCameraDistance = place.camera;
     const TQ3Point3D to = {x, player->Coord.y + gCameraLookAtHeight, z};
     const TQ3Point3D from = {x + dx * gCameraDistance, to.y + 150.0f, z + dz * gCameraDistance};
     QD3D_UpdateCameraFromTo(gGameViewInfoPtr, &from, &to);
@@ -251,7 +270,7 @@ void DrawIslandViews(const std::filesystem::path& outFolder)
         if (std::string(place.name) != "start")
             StandBefore(place);
         else
-            gCameraDistance = kViewDistance;
+            gCameraDistance = place.camera;
         // Four seconds for the camera to settle (the last frame is the kept one); the
         // player is kept in health, a view is no place to die.
         for (int frame = 0; frame < 119; frame++) {

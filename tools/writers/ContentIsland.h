@@ -50,6 +50,9 @@ enum ItemType : uint16_t {
     kWaterPool = 14, kCrystal = 15, kDiloph = 16, kSinkingPlatform = 17, kBoulder = 18, kSporePod = 19
 };
 
+// Egg items' p3 bit: the game makes a nest under the egg.
+constexpr uint8_t kEggInNest = 1;
+
 struct Terrain {
     // Layers, index row * kSize + column (row along z, column along x).
     std::vector<uint16_t> textureLayer;    // tile texture number | orientation bits 12-15

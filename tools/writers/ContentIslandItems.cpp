@@ -79,7 +79,6 @@ private:
     std::vector<Item> items_;
 };
 
-constexpr uint8_t kInNest = 1;        // eggs: a nest under the egg
 constexpr uint8_t kCarriesRock = 2;   // pterosaurs
 constexpr uint8_t kCaged = 1;         // enclosures: a horned herbivore inside
 constexpr uint8_t kFollowsGround = 1; // lava pools: ground height + 50 instead of a fixed 305
@@ -95,7 +94,7 @@ std::vector<Item> PlaceItems(const Design& design, bool extreme)
     // Start on the central plain facing the volcano (heading 7 eighths: toward +x, -z).
     list.Add(kStart, kStartPoint.col + 0.5f, kStartPoint.row + 0.5f, 7);
 
-    // Eggs: two or three of each species, some in nests, on ledges and near hazards.
+    // Eggs: two to four of each species, some in nests, on ledges and near hazards.
     const struct {
         uint8_t species;
         float col, row;
@@ -115,7 +114,14 @@ std::vector<Item> PlaceItems(const Design& design, bool extreme)
         {2, 68.5f, 32.5f, true},    // north plain nest
     };
     for (const auto& e : eggs)
-        list.Add(kEgg, e.col, e.row, e.species, e.nest ? kInNest : 0);
+        list.Add(kEgg, e.col, e.row, e.species, e.nest ? kEggInNest : 0);
+    // The valley nest holds a clutch, as nests are found: two more eggs of its species
+    // 14 and 16 units from the first (one item step is 4.375 units), so that the three
+    // lie side by side within the rim (an egg is 12 wide in the game, the rim's inside
+    // 20 units from the middle). Only the first egg makes the nest.
+    constexpr float kItemStep = 1.0f / kItemUnitsPerTile;
+    list.Add(kEgg, 30.5f + 3 * kItemStep, 50.5f + 1 * kItemStep, 4);
+    list.Add(kEgg, 30.5f - 2 * kItemStep, 50.5f + 3 * kItemStep, 4);
 
     // Time portals, numbered in p0, each within a few tiles of the eggs near it.
     const Point portals[] = {{72, 66}, {47, 45},  {84, 60},  {36, 100}, {98, 98},  {108, 50}, {78, 113},

@@ -1,12 +1,12 @@
 // The data validator on a generated pack and on copies of it with damaged files.
 // Files that the generator does not write yet are reported missing in the pristine
 // pack; the damaged copies must show exactly those plus the damage done to them.
+#include "GeneratedPack.h"
 #include "TestSupport.h"
 
 #include "app/DataCheck.h"
 #include "skeleton/Skeleton.h"
 #include "writers/CinepakEncoder.h"
-#include "writers/ContentPack.h"
 #include "writers/QuickTimeWriter.h"
 #include "writers/SkeletonWriter.h"
 #include "writers/TGAWriter.h"
@@ -69,12 +69,10 @@ void WriteSmallMovie(const fs::path& path)
 
 class DataCheck : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        dir = new TestSupport::TempDir;
-        Content::GenerateContentPack(Pack());
-        pristine = new DataCheckReport(CheckDataFolder(Pack(), GameDataFileChecks()));
-    }
+    // The generated pack is shared with the other suites of this binary (generated once
+    // per build), and checked only by the tests that need its report: both are slow
+    // under the sanitizers.
+    static void SetUpTestSuite() { dir = new TestSupport::TempDir; }
     static void TearDownTestSuite()
     {
         delete pristine;
@@ -84,7 +82,14 @@ protected:
     }
     void TearDown() override { TestSupport::RestoreMessageBoxRecorder(); }
 
-    static fs::path Pack() { return dir->Path() / "Data"; }
+    static fs::path Pack() { return SharedGeneratedPack().Data(); }
+
+    static const DataCheckReport& Pristine()
+    {
+        if (!pristine)
+            pristine = new DataCheckReport(CheckDataFolder(Pack(), GameDataFileChecks()));
+        return *pristine;
+    }
 
     static fs::path CopyOfPack(const std::string& name)
     {
@@ -104,11 +109,11 @@ protected:
 
 TEST_F(DataCheck, TheGeneratedPackHasNoProblemButFilesNotGeneratedYet)
 {
-    EXPECT_EQ(pristine->filesChecked, int(GameDataFileChecks().size()));
-    for (const DataProblem& p : pristine->problems)
+    EXPECT_EQ(Pristine().filesChecked, int(GameDataFileChecks().size()));
+    for (const DataProblem& p : Pristine().problems)
         EXPECT_EQ(p.what, "missing") << p.file;
     // The first half of the pack is there and passes.
-    const ProblemsByFile byFile = ByFile(*pristine);
+    const ProblemsByFile byFile = ByFile(Pristine());
     for (const char* file : {"Models/Title.3dmf", "Skeletons/Deinon.skeleton.rsrc", "Skeletons/DeinonTeethFix.3dmf",
                              "Images/Boot1.tga", "Audio/SoundBank/JetLoop.aiff", "Audio/GameSong.aiff",
                              "System/gamecontrollerdb.txt"})
@@ -157,7 +162,7 @@ TEST_F(DataCheck, NamesEveryDamagedFileAndOnlyThose)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the readers' alerts must not reach the console";
     EXPECT_TRUE(TestSupport::MessageBoxes().empty());
 
-    ProblemsByFile expected = ByFile(*pristine);
+    ProblemsByFile expected = ByFile(Pristine());
     ProblemsByFile found = ByFile(report);
     for (const auto& [file, what] : damage) {
         SCOPED_TRACE(file);
@@ -216,7 +221,7 @@ TEST_F(DataCheck, AFolderWithEveryFileIsPlayable)
 {
     // Stand-ins for the files the generator does not write yet, of the right kind.
     const fs::path copy = CopyOfPack("Complete");
-    for (const DataProblem& p : pristine->problems) {
+    for (const DataProblem& p : Pristine().problems) {
         const fs::path file = copy / p.file;
         fs::create_directories(file.parent_path());
         if (file.extension() == ".3dmf")

@@ -2,7 +2,7 @@
 // skeleton objects: joints, animations and events the game code relies on, the
 // loader's limits, the body proportions its collision boxes assume, and the player
 // model's teeth-fix variant.
-#include "GeneratedPack.h"
+#include "PackModels.h"
 #include "TestSupport.h"
 
 #include "app/FrameClock.h"

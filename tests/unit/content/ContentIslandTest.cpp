@@ -239,6 +239,36 @@ TEST_F(ContentIsland, EveryItemTheGameNeedsIsThere)
     EXPECT_GT(c.WithP3Bit(*easy, kSinkingPlatform, 1), 0);
 }
 
+// The game makes a nest (rim 40 units out, its inside 20) under an egg item with p3 bit 0
+// and lets the other eggs lie where their items are: eggs that share a nest must lie
+// within its inside and be of its species, and no two nests may overlap.
+TEST_F(ContentIsland, NestsHoldTheirEggsInsideTheRimAndOneHoldsAClutch)
+{
+    const auto units = [](const Item& a, const Item& b) {
+        return std::hypot(float(a.x) - float(b.x), float(a.z) - float(b.z)) * 4.375f;
+    };
+    int largestClutch = 0;
+    for (const Item& nest : easy->items) {
+        if (nest.type != kEgg || !(nest.parm[3] & kEggInNest))
+            continue;
+        int clutch = 0;
+        for (const Item& egg : easy->items) {
+            if (egg.type != kEgg || &egg == &nest)
+                continue;
+            const float d = units(nest, egg);
+            const bool otherNest = egg.parm[3] & kEggInNest;
+            EXPECT_FALSE(otherNest && d < 80) << "nests overlap at tile " << TileCol(nest) << "," << TileRow(nest);
+            if (d >= 40 || otherNest)
+                continue;
+            EXPECT_LE(d, 20) << "an egg lies in the rim of the nest at tile " << TileCol(nest) << "," << TileRow(nest);
+            EXPECT_EQ(egg.parm[0], nest.parm[0]) << "a nest of mixed species";
+            clutch++;
+        }
+        largestClutch = std::max(largestClutch, clutch + 1);
+    }
+    EXPECT_GE(largestClutch, 3);
+}
+
 TEST_F(ContentIsland, ExtremeEditionAddsEnemiesOnly)
 {
     const ItemCounts e = Count(*easy), x = Count(*extreme);

@@ -1,6 +1,6 @@
 // The win and lose movies of the generated pack, read by the game's movie reader and
 // decoded by its Cinepak decoder; ffprobe, when present, reads them independently.
-#include "GeneratedPack.h"
+#include "PackModels.h"
 #include "TestSupport.h"
 #include "toolbox/Cinepak.h"
 #include "toolbox/QuickTime.h"

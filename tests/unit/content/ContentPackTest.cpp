@@ -1,5 +1,5 @@
 // The generated content pack, loaded back through the game's own readers.
-#include "GeneratedPack.h"
+#include "PackModels.h"
 #include "TestSupport.h"
 #include "images/TGA.h"
 #include "toolbox/Memory.h"

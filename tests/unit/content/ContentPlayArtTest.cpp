@@ -1,6 +1,6 @@
 // The play area's art in the generated pack (global, level and infobar models, the
 // infobar frame, its sprites and the shadow), loaded through the game's own readers.
-#include "GeneratedPack.h"
+#include "PackModels.h"
 #include "TestSupport.h"
 #include "images/TGA.h"
 #include "toolbox/Memory.h"

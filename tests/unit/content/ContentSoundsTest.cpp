@@ -1,7 +1,7 @@
 // The generated sounds, loaded back through the game's AIFF loader: loops, lengths,
 // levels and encodings. Also renders a listening preview of every sound through the
 // mixer into ./audio-preview (under the build folder when run by ctest).
-#include "GeneratedPack.h"
+#include "PackModels.h"
 #include "TestSupport.h"
 #include "toolbox/Memory.h"
 #include "toolbox/SoundFormats.h"

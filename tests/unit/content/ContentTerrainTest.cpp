@@ -1,7 +1,7 @@
 // The generated island loaded by the game's own terrain code: its size and items as the
 // loader sees them, and the two height queries compared over the built supertiles.
 #include "../terrain/TerrainTestSupport.h"
-#include "GeneratedPack.h"
+#include "PackModels.h"
 #include "writers/ContentIsland.h"
 
 #include <gtest/gtest.h>
