@@ -2,8 +2,8 @@
 // prints each outcome. Exit status 0 when every game was won, 1 when one was lost,
 // 4 when memory did not come back after a game, 2 for a bad command line. After every
 // game the Memory Manager's blocks and bytes must be back at their count from before
-// the first game and the heap within kHeapSlack of its use then (taken after a
-// warm-up, see WarmUpForBaseline).
+// the first game and the heap within kHeapSlack (kDrawnHeapSlack when drawing) of its
+// use then (taken after a warm-up, see WarmUpForBaseline).
 //
 //   gorvalix_autopilot [--data DIR] [--extreme] [--seed N] [--games N] [--record FILE]
 //                      [--draw] [--max-frames N] [--frames DIR [--every N]] [--verbose]
@@ -38,6 +38,10 @@ namespace {
 // game (about 90 KB in all here, then steady). A leak of one small block a frame
 // goes past it within a game or two of 10000 frames.
 constexpr long long kHeapSlack = 256 << 10;
+// Drawn games also leave the driver's compiled pipelines for every combination of GL
+// states met in a whole game, which a second of warm-up does not meet: 1.6 MB after
+// the first drawn game here, 1.4 MB after the second.
+constexpr long long kDrawnHeapSlack = 2 << 20;
 
 bool gVerbose = false;
 int gCalls = 0;
@@ -155,7 +159,7 @@ int main(int argc, char** argv)
             const int32_t blocks = now.blocks - base.blocks;
             const int32_t bytes = now.bytes - base.bytes;
             const long long heap = now.heap - base.heap;
-            leaked |= blocks != 0 || bytes != 0 || heap > kHeapSlack;
+            leaked |= blocks != 0 || bytes != 0 || heap > (run.draw ? kDrawnHeapSlack : kHeapSlack);
             std::printf("Game %d: %s; load %.3f s, %.0f frames per second; Memory Manager %+d blocks %+d bytes,"
                         " heap %+lld bytes\n",
                         game, DescribeOutcome(outcome).c_str(), outcome.loadSeconds,
