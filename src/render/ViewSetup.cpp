@@ -136,6 +136,9 @@ void QD3D_DisposeWindowSetup(QD3DViewInfo** dataHandle)
         Render_DeleteTexture(gShadowGLTextureName);
         gShadowGLTextureName = 0;
     }
+    // The driver frees a deleted texture only once the frames drawn with it are done;
+    // with no swap to flush them (a headless run) each view's textures would pile up.
+    glFinish();
     data->isActive = 0;
     DisposePtr(reinterpret_cast<Ptr>(data));
     *dataHandle = nullptr;

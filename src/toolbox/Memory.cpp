@@ -134,6 +134,16 @@ MemBlockHeader* GetHandleHeader(Handle h)
     return header;
 }
 
+void ReleaseQuarantine()
+{
+    auto& reg = Registry();
+    for (auto*& q : reg.quarantine) {
+        std::free(q);
+        q = nullptr;
+    }
+    reg.quarantineNext = 0;
+}
+
 int32_t GetLiveBlockCount() { return int32_t(Registry().liveBlockCount); }
 int32_t GetLiveByteCount() { return int32_t(Registry().liveByteCount); }
 

@@ -25,6 +25,10 @@ struct alignas(16) MemBlockHeader {
 // or a handle whose master pointer is null. Throws on a dead or foreign block.
 MemBlockHeader* GetHandleHeader(Handle h);
 
+// Gives the memory of recently disposed blocks back to the host heap. A second disposal
+// of one of them is then reported as a corrupted block rather than a double free.
+void ReleaseQuarantine();
+
 // Statistics over live blocks, narrowed to 32 bits.
 int32_t GetLiveBlockCount();
 int32_t GetLiveByteCount();

@@ -1,13 +1,18 @@
 // gorvalix_autopilot: plays whole games headless with the autopilot at the keys and
 // prints each outcome. Exit status 0 when every game was won, 1 when one was lost,
-// 4 when memory did not come back after a game: the Memory Manager's blocks and bytes
-// to their count from before the first game, the heap to within kHeapSlack of its use
-// after the second game (the first games warm the GL driver's and the C library's
-// caches for good), 2 for a bad command line.
+// 4 when memory did not come back after a game, 2 for a bad command line. After every
+// game the Memory Manager's blocks and bytes must be back at their count from before
+// the first game and the heap within kHeapSlack (kDrawnHeapSlack when drawing) of its
+// use then (taken after a warm-up, see WarmUpForBaseline).
 //
 //   gorvalix_autopilot [--data DIR] [--extreme] [--seed N] [--games N] [--record FILE]
-//                      [--draw] [--max-frames N] [--verbose]
+//                      [--draw] [--max-frames N] [--frames DIR [--every N]] [--verbose]
+//
+// --frames (with --draw) saves every Nth frame of the first game (default 30) as
+// DIR/frame-00000.ppm and on, for a time-lapse.
 #include "Autopilot.h"
+#include "FrameCapture.h"
+#include "MemoryCheck.h"
 
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
@@ -17,26 +22,50 @@
 #include "game/PlayerPosition.h"
 #include "game/Weapons.h"
 #include "objects/Objects.h"
-#include "toolbox/Memory.h"
-
-#include <malloc.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 namespace {
 
-constexpr long long kHeapSlack = 1 << 20;
+// What a game leaves that is neither ours nor a leak: the GL driver keeps one more
+// 64 KB buffer after the first whole game, and the C library's per-thread caches of
+// freed chunks, which it counts as in use, hold a few KB more or less from game to
+// game (about 90 KB in all here, then steady). A leak of one small block a frame
+// goes past it within a game or two of 10000 frames.
+constexpr long long kHeapSlack = 256 << 10;
+// Drawn games also leave the driver's compiled pipelines for every combination of GL
+// states met in a whole game, which a second of warm-up does not meet: 1.6 MB after
+// the first drawn game here, 1.4 MB after the second.
+constexpr long long kDrawnHeapSlack = 2 << 20;
 
 bool gVerbose = false;
 int gCalls = 0;
+// Where the frames of the first game go (every gFrameEvery-th), when asked for.
+std::filesystem::path gFrameFolder;
+int gFrameEvery = 30;
+bool gCapturing = false;
+int gFramesSaved = 0;
+
+void SaveFrameIfDue()
+{
+    // Called as frame gCalls starts: the window holds frame gCalls - 1.
+    if (!gCapturing || gCalls < 2 || (gCalls - 2) % gFrameEvery != 0)
+        return;
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05d.ppm", gFramesSaved++);
+    Autopilot::SaveDrawnFrame(gFrameFolder / name);
+}
 
 void PilotHook(InputSnapshot& snapshot)
 {
     Autopilot::Decide(snapshot);
+    ++gCalls;
+    SaveFrameIfDue();
     static float lastHealth = 1.0f;
     if (gVerbose && gPlayerHealth < lastHealth - 0.001f) {
         int kind = -1;
@@ -53,7 +82,7 @@ void PilotHook(InputSnapshot& snapshot)
                     double(gPlayerHealth), Autopilot::Activity(), kind, double(best), gWeaponAmmo[gCurrentWeapon], gLives);
     }
     lastHealth = gPlayerHealth;
-    if (gVerbose && ++gCalls % 600 == 0)
+    if (gVerbose && gCalls % 600 == 0)
         std::printf("  %5.0f s left  x %6.0f z %6.0f  eggs %d%d%d%d%d  %s\n", double(gTimeRemaining),
                     double(gPlayerPosition.x), double(gPlayerPosition.z), gEggsSaved[0] > 0, gEggsSaved[1] > 0,
                     gEggsSaved[2] > 0, gEggsSaved[3] > 0, gEggsSaved[4] > 0, Autopilot::Activity());
@@ -63,7 +92,7 @@ int Usage(const char* program)
 {
     std::fprintf(stderr,
                  "usage: %s [--data DIR] [--extreme] [--seed N] [--games N] [--record FILE] [--draw]"
-                 " [--max-frames N] [--verbose]\n",
+                 " [--max-frames N] [--frames DIR [--every N]] [--verbose]\n",
                  program);
     return 2;
 }
@@ -92,12 +121,16 @@ int main(int argc, char** argv)
             run.draw = true;
         else if (arg == "--max-frames" && hasValue)
             run.maxFrames = uint32_t(std::strtoul(argv[++i], nullptr, 10));
+        else if (arg == "--frames" && hasValue)
+            gFrameFolder = argv[++i];
+        else if (arg == "--every" && hasValue)
+            gFrameEvery = std::atoi(argv[++i]);
         else if (arg == "--verbose")
             gVerbose = true;
         else
             return Usage(argv[0]);
     }
-    if (games < 1)
+    if (games < 1 || gFrameEvery < 1 || (!gFrameFolder.empty() && !run.draw))
         return Usage(argv[0]);
 
     try {
@@ -105,26 +138,28 @@ int main(int argc, char** argv)
         StartHeadless(false);
         SetReplayInputSource(PilotHook);
 
-        const int32_t baseBlocks = Mirel::Memory::GetLiveBlockCount();
-        const int32_t baseBytes = Mirel::Memory::GetLiveByteCount();
-        const size_t baseHeap = mallinfo2().uordblks;
-        long long warmHeap = 0;
+        std::printf("Autopilot: %d game%s, %s, seed %u%s\n", games, games == 1 ? "" : "s",
+                    run.extreme ? "extreme" : "easy", run.seed, run.draw ? ", drawn" : "");
+        Autopilot::WarmUpForBaseline(run);
+        const Autopilot::MemoryFigures base = Autopilot::TakeMemoryFigures();
         int lost = 0;
         bool leaked = false;
         for (int game = 1; game <= games; game++) {
             Autopilot::Reset();
             gCalls = 0;
+            gCapturing = game == 1 && !gFrameFolder.empty();
             const GameOutcome outcome = RunHeadlessGame(run);
+            gCapturing = false;
             // Only the first game is recorded.
             run.record.reset();
             lost += !outcome.won;
-            const int32_t blocks = Mirel::Memory::GetLiveBlockCount() - baseBlocks;
-            const int32_t bytes = Mirel::Memory::GetLiveByteCount() - baseBytes;
-            const long long heap = (long long)mallinfo2().uordblks - (long long)baseHeap;
-            leaked |= blocks != 0 || bytes != 0;
-            if (game == 2)
-                warmHeap = heap;
-            leaked |= game > 2 && heap - warmHeap > kHeapSlack;
+            // The path maps belong to the game just played.
+            Autopilot::Reset();
+            const Autopilot::MemoryFigures now = Autopilot::TakeMemoryFigures();
+            const int32_t blocks = now.blocks - base.blocks;
+            const int32_t bytes = now.bytes - base.bytes;
+            const long long heap = now.heap - base.heap;
+            leaked |= blocks != 0 || bytes != 0 || heap > (run.draw ? kDrawnHeapSlack : kHeapSlack);
             std::printf("Game %d: %s; load %.3f s, %.0f frames per second; Memory Manager %+d blocks %+d bytes,"
                         " heap %+lld bytes\n",
                         game, DescribeOutcome(outcome).c_str(), outcome.loadSeconds,

@@ -25,24 +25,9 @@ MAX_BYTES=300000
 command -v convert >/dev/null || { echo "ImageMagick's convert is needed" >&2; exit 1; }
 mkdir -p "$OUT" "$SCREENS"
 
-WORK=$(mktemp -d /tmp/gorvalix-shots-XXXXXX)
-XVFB_PID=""
-cleanup() {
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display itself and writes its number (-displayfd).
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do
-  [ -s "$WORK/display" ] && break
-  sleep 0.1
-done
-[ -s "$WORK/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$WORK/display")"
-export SDL_AUDIODRIVER=dummy
+# shellcheck source=../shell/private-xvfb.sh
+source "$REPO/tools/shell/private-xvfb.sh"
+start_private_xvfb shots
 
 # Recompresses the viewer's PNG; a palette when the full-colour file is too big.
 save() {

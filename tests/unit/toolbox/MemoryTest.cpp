@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstring>
 #include <stdexcept>
 
@@ -95,6 +97,30 @@ TEST(Memory, SecondDisposalIsCaughtAsDoubleFree)
     DisposePtr(p);
     ExpectError([&] { DisposePtr(p); }, "ptr/handle double free?");
     ExpectError([&] { GetPtrSize(p); }, "ptr/handle double free?");
+}
+
+TEST(Memory, ReleasedQuarantineGoesBackToTheHostHeap)
+{
+    // Bytes in use, mmapped blocks included (a large block is one); zero in the
+    // sanitizer build, whose allocator keeps its own books.
+    const auto heapInUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return (long long)info.uordblks + (long long)info.hblkhd;
+    };
+    constexpr int kSize = 4 << 20;
+    ReleaseQuarantine();
+    const long long before = heapInUse();
+    Ptr p = NewPtr(kSize);
+    DisposePtr(p);
+    if (before != 0) {
+        EXPECT_GE(heapInUse() - before, kSize);  // held to catch a second disposal
+    }
+    ReleaseQuarantine();
+    if (before != 0) {
+        EXPECT_LT(heapInUse() - before, 64 * 1024);
+    }
+    // Given back, the block is no longer known, and its memory is not read.
+    ExpectError([&] { DisposePtr(p); }, "corrupted ptr/handle");
 }
 
 TEST(Memory, OverwrittenHeaderIsCorruptAndLeftAlone)
