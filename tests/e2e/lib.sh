@@ -181,6 +181,16 @@ e2e_windowed_prefs() {
   printf '\0' | dd of="$XDG_CONFIG_HOME/Gorvalix/Prefs" bs=1 seek=37 conv=notrunc status=none
 }
 
+# Fails unless the game still runs.
+e2e_alive() {
+  kill -0 "$E2E_GAME_PID" 2>/dev/null || fail "the game ended early; stderr: $(cat "$E2E_DIR/stderr")"
+}
+
+# Fails when a message box of the game is up.
+e2e_no_box() {
+  [ -z "$(e2e_find_message_box Gorvalix)" ] || fail "an unexpected message box is up: $(cat "$E2E_DIR/stdout")"
+}
+
 # Sends X key names ($2...) to window $1 (xdotool's focus warnings under a bare Xvfb
 # are noise).
 e2e_key() {

@@ -18,8 +18,6 @@ win=$(e2e_wait_window '^Gorvalix' 60) || fail "no game window; stderr: $(cat "$E
 # The window is 853 x 640 and shows the 640 x 480 screen port scaled by 4/3.
 port() { echo $(($1 * 4 / 3)); }
 shot() { e2e_screenshot "$win" "$SHOTS/$1.png"; echo "$SHOTS/$1.png"; }
-alive() { kill -0 "$E2E_GAME_PID" 2>/dev/null || fail "the game ended early; stderr: $(cat "$E2E_DIR/stderr")"; }
-no_box() { [ -z "$(e2e_find_message_box Gorvalix)" ] || fail "an unexpected message box is up: $(cat "$E2E_DIR/stdout")"; }
 prefs_byte() { od -An -tu1 -j "$1" -N 1 "$XDG_CONFIG_HOME/Gorvalix/Prefs" | tr -d ' '; }
 prefs_short() { od -An -td2 --endian=little -j "$1" -N 2 "$XDG_CONFIG_HOME/Gorvalix/Prefs" | tr -d ' '; }
 
@@ -46,7 +44,7 @@ settings_shown() {
 log "boot slideshow: keys during the fade-in are ignored"
 e2e_press "$win" space
 sleep 1.6
-alive; no_box
+e2e_alive; e2e_no_box
 e2e_until 10 boot1_shown || fail "the first boot picture with its overlay is not showing"
 
 log "boot slideshow: the prompt appears after two seconds"
@@ -58,7 +56,7 @@ e2e_until 10 boot2_shown || fail "the second boot picture did not replace the fi
 sleep 1
 e2e_press "$win" space
 sleep 1.5
-alive; no_box
+e2e_alive; e2e_no_box
 shot intro >/dev/null
 
 log "intro skipped; the title screen shows its scene"
@@ -68,7 +66,7 @@ e2e_until 15 bright_shot title 20 || fail "the title screen is black"
 log "main menu: Left and Right turn the carousel, the selection wraps"
 e2e_press "$win" space
 e2e_until 15 menu_shown || fail "nothing in the middle of the main menu"
-alive; no_box
+e2e_alive; e2e_no_box
 e2e_press "$win" Left
 sleep 1
 menu_left=$(shot menu-left)
@@ -82,7 +80,7 @@ e2e_press "$win" space
 
 log "settings: the title in its colour, Game Difficulty and Music changed"
 e2e_until 15 settings_shown || fail "no settings title in 0x606060"
-alive; no_box
+e2e_alive; e2e_no_box
 e2e_press "$win" Down Right
 title_is() { [ "$(xdotool getwindowname "$win")" = "$1" ]; }
 e2e_until 10 title_is "Gorvalix Extreme 1.4.4" \
@@ -99,7 +97,7 @@ sleep 0.3
 e2e_press "$win" a
 sleep 0.5
 controls=$(shot controls)
-alive; no_box
+e2e_alive; e2e_no_box
 e2e_press "$win" Escape
 sleep 0.3
 e2e_press "$win" Escape
@@ -122,7 +120,7 @@ e2e_press "$win" Left
 sleep 0.8
 e2e_press "$win" space
 e2e_until 15 bright_shot highscores 3 || fail "the high-score table is black"
-alive; no_box
+e2e_alive; e2e_no_box
 [ -f "$XDG_CONFIG_HOME/Gorvalix/HighScores" ] || fail "no high-score file was made"
 [ "$(stat -c %s "$XDG_CONFIG_HOME/Gorvalix/HighScores")" -eq 128 ] || fail "the high-score file is not 128 bytes"
 e2e_press "$win" Escape
@@ -166,11 +164,11 @@ sleep 0.5
 e2e_press "$win" Return
 e2e_until 20 movie_shown || fail "no movie after QUIT"
 e2e_until 30 scores_shown || fail "no high-score table after the movie"
-alive; no_box
+e2e_alive; e2e_no_box
 e2e_press "$win" Escape
 # Music is off now, so the intro ends at once and the title screen follows.
 e2e_until 20 bright_shot title-again 40 || fail "the title screen did not come back after the game"
-alive; no_box
+e2e_alive; e2e_no_box
 
 log "quit from the carousel: exit code 0"
 # The menu reopens on item 0, the one last chosen: Left, Left -> item 3.

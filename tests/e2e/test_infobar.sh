@@ -28,8 +28,6 @@ e2e_generated_data "$GAME"
 e2e_start_game "$GAME"
 win=$(e2e_wait_window '^Gorvalix' 60) || fail "no game window; stderr: $(cat "$E2E_DIR/stderr")"
 
-alive() { kill -0 "$E2E_GAME_PID" 2>/dev/null || fail "the game ended early; stderr: $(cat "$E2E_DIR/stderr")"; }
-no_box() { [ -z "$(e2e_find_message_box Gorvalix)" ] || fail "an unexpected message box is up: $(cat "$E2E_DIR/stdout")"; }
 title() { xdotool getwindowname "$win"; }
 shot() { e2e_screenshot "$win" "$SHOTS/infobar-$1.png"; echo "$SHOTS/infobar-$1.png"; }
 
@@ -84,7 +82,7 @@ e2e_play_to_title "$win"
 e2e_press "$win" space
 sleep 1.5
 e2e_press "$win" space
-alive; no_box
+e2e_alive; e2e_no_box
 
 log "the infobar shows the frame picture and a running clock"
 e2e_until 40 infobar_shown || fail "no infobar picture around the 3D pane"
@@ -97,7 +95,7 @@ ingame=$(shot in-game)
 crop "$ingame" 0 380 100 40 "$E2E_DIR/low.png"
 [ "$(differing "$E2E_DIR/low.png" "$E2E_DIR/frame-low.png")" -lt 2500 ] || fail "the lower left of the frame is not the infobar picture"
 pane_middle "$ingame" "$E2E_DIR/pane-playing.png"
-alive; no_box
+e2e_alive; e2e_no_box
 
 log "Escape pauses: the signs show and the clock stops"
 e2e_press "$win" Escape
@@ -112,7 +110,7 @@ e2e_press "$win" Escape
 signs_gone() { ! signs_shown; }
 e2e_until 10 signs_gone || fail "the pause signs stayed after Escape"
 e2e_until 10 clock_runs || fail "the clock did not run again after the pause"
-alive; no_box
+e2e_alive; e2e_no_box
 
 log "paused again, Down and Return on QUIT end the game: movie, then high scores"
 e2e_press "$win" Escape
@@ -126,10 +124,10 @@ e2e_until 15 infobar_gone || fail "the game did not end after QUIT"
 e2e_until 10 title_still || fail "no movie after the game"
 movie_shown() { [ "$(e2e_mean_brightness "$(shot movie)")" -gt 25 ]; }
 e2e_until 10 movie_shown || fail "the movie is black"
-alive; no_box
+e2e_alive; e2e_no_box
 scores_shown() { [ "$(e2e_mean_brightness "$(shot highscores)")" -lt 10 ] && title_moving; }
 e2e_until 30 scores_shown || fail "no high-score screen after the movie"
-alive; no_box
+e2e_alive; e2e_no_box
 
 log "Escape leaves the high scores for the title screen; the game quits from the menu"
 e2e_press "$win" Escape

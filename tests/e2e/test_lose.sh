@@ -28,8 +28,6 @@ e2e_generated_data "$GAME"
 e2e_start_game "$GAME" --record "$E2E_DIR/lost.replay"
 win=$(e2e_wait_window '^Gorvalix' 60) || fail "no game window; stderr: $(cat "$E2E_DIR/stderr")"
 
-alive() { kill -0 "$E2E_GAME_PID" 2>/dev/null || fail "the game ended early; stderr: $(cat "$E2E_DIR/stderr")"; }
-no_box() { [ -z "$(e2e_find_message_box Gorvalix)" ] || fail "an unexpected message box is up: $(cat "$E2E_DIR/stdout")"; }
 title() { xdotool getwindowname "$win"; }
 shot() { e2e_screenshot "$win" "$SHOTS/lose-$1.png"; echo "$SHOTS/lose-$1.png"; }
 # The player's x and z from the debug title "... x:<x> z:<z>".
@@ -83,7 +81,7 @@ e2e_play_to_title "$win"
 e2e_press "$win" space
 sleep 1.5
 e2e_press "$win" space
-alive; no_box
+e2e_alive; e2e_no_box
 e2e_until 60 in_game || fail "the game did not start"
 # Loading, the fade-in and beaming in, then the fall to the ground: the position in the
 # title stays put once the player stands.
@@ -92,7 +90,7 @@ settled() {
   [ -n "$start" ] && sleep 1 && [ "$(position)" = "$start" ]
 }
 e2e_until 60 settled || fail "the debug title shows no settled position: \"$(title)\""
-alive; no_box
+e2e_alive; e2e_no_box
 log "standing at x z = $start, $(lava_distance) from the middle of the lava field"
 
 log "walking ahead (Up held) across the lava field into the far side of its ring"
@@ -112,12 +110,12 @@ for _ in $(seq 10); do
 done
 log "stopped at x z = $(position), $d from the middle"
 [ "$d" -ge 700 ] && [ "$d" -le 950 ] || fail "the player stopped off the hot ring, $d from the middle"
-alive; no_box
+e2e_alive; e2e_no_box
 
 log "three deaths on the hot rock end the game: the lose movie, then the high scores"
 e2e_until 200 title_still || fail "the game did not end"
 e2e_until 20 movie_shown || fail "no lose movie (daylight sky or GAME OVER)"
-alive; no_box
+e2e_alive; e2e_no_box
 # Crossing the field the player picks up the egg on its island, and beaming in again
 # with it saves it: the score may beat the empty table, and then a name is asked for
 # first, on a blue panel. Both screens run a screen loop and fade in from black, so the
@@ -144,7 +142,7 @@ after_movie() {
   [ "$table_looks" -ge 2 ]
 }
 e2e_until 90 after_movie || fail "no high-score table after the movie"
-alive; no_box
+e2e_alive; e2e_no_box
 grep -q "^Recorded [0-9]* frames to $E2E_DIR/lost.replay$" "$E2E_DIR/stdout" \
   || fail "the game was not recorded: $(cat "$E2E_DIR/stdout")"
 frames=$(sed -n 's/^Recorded \([0-9]*\) frames.*/\1/p' "$E2E_DIR/stdout")

@@ -25,8 +25,6 @@ e2e_generated_data "$GAME"
 e2e_start_game "$GAME"
 win=$(e2e_wait_window '^Gorvalix' 60) || fail "no game window; stderr: $(cat "$E2E_DIR/stderr")"
 
-alive() { kill -0 "$E2E_GAME_PID" 2>/dev/null || fail "the game ended early; stderr: $(cat "$E2E_DIR/stderr")"; }
-no_box() { [ -z "$(e2e_find_message_box Gorvalix)" ] || fail "an unexpected message box is up: $(cat "$E2E_DIR/stdout")"; }
 # The player's x and z from the debug title "... x:<x> z:<z>".
 position() {
   xdotool getwindowname "$win" | sed -n 's/.* x:\(-\{0,1\}[0-9]*\) z:\(-\{0,1\}[0-9]*\)$/\1 \2/p'
@@ -36,7 +34,7 @@ log "boot pictures, intro and title skipped; the main menu opens on its first it
 e2e_play_to_title "$win"
 e2e_press "$win" space
 sleep 1.5
-alive; no_box
+e2e_alive; e2e_no_box
 
 log "the first menu item starts a game"
 e2e_press "$win" space
@@ -49,7 +47,7 @@ settled() {
   [ -n "$start" ] && sleep 1 && [ "$(position)" = "$start" ]
 }
 e2e_until 30 settled || fail "the debug title shows no settled position: \"$(xdotool getwindowname "$win")\""
-alive; no_box
+e2e_alive; e2e_no_box
 log "standing at x z = $start"
 
 log "walking forward with the Up key held for two seconds"
@@ -62,7 +60,7 @@ sleep 2
 e2e_until 10 bright_play_area || fail "the play area is black"
 xdotool keyup --window "$win" Up 2>/dev/null
 sleep 0.5
-alive; no_box
+e2e_alive; e2e_no_box
 moved=$(position)
 log "now at x z = $moved"
 read -r x0 z0 <<<"$start"

@@ -18,8 +18,6 @@ e2e_generated_data "$GAME"
 e2e_start_game "$GAME" --record "$E2E_DIR/game.replay"
 win=$(e2e_wait_window '^Gorvalix' 60) || fail "no game window; stderr: $(cat "$E2E_DIR/stderr")"
 
-alive() { kill -0 "$E2E_GAME_PID" 2>/dev/null || fail "the game ended early; stderr: $(cat "$E2E_DIR/stderr")"; }
-no_box() { [ -z "$(e2e_find_message_box Gorvalix)" ] || fail "an unexpected message box is up: $(cat "$E2E_DIR/stdout")"; }
 position() {
   xdotool getwindowname "$win" | sed -n 's/.* x:\(-\{0,1\}[0-9]*\) z:\(-\{0,1\}[0-9]*\)$/\1 \2/p'
 }
@@ -36,7 +34,7 @@ sleep 1.5
 e2e_press "$win" space
 sleep 6
 e2e_until 60 settled || fail "the debug title shows no settled position: \"$(xdotool getwindowname "$win")\""
-alive; no_box
+e2e_alive; e2e_no_box
 
 log "playing: walking and turning, a jump (Alt) and shots (Space) on the way"
 xdotool keydown --window "$win" Up 2>/dev/null
@@ -50,7 +48,7 @@ sleep 0.5
 xdotool keyup --window "$win" Up 2>/dev/null
 e2e_press "$win" space
 [ "$(position)" != "$start" ] || fail "the player did not move from $start"
-alive; no_box
+e2e_alive; e2e_no_box
 
 log "QUIT in the pause menu ends the game, which is recorded"
 e2e_press "$win" Escape
