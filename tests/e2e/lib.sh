@@ -164,6 +164,11 @@ e2e_generated_data() {
   cp -r "$pack" "$E2E_DIR/work/Data"
 }
 
+# Sets byte $1 of the stored preferences to $2 (0 or 1).
+e2e_pref_byte() {
+  printf "\\$2" | dd of="$XDG_CONFIG_HOME/Gorvalix/Prefs" bs=1 seek="$1" conv=notrunc status=none
+}
+
 # Stores preferences with the defaults but a window instead of fullscreen: without a
 # window manager, Xvfb never resizes a fullscreen window, so the game would draw for
 # the whole screen into a window of the old size. The game writes its defaults when
@@ -178,7 +183,7 @@ e2e_windowed_prefs() {
   box=$(e2e_wait_message_box "Gorvalix: Fatal Alert" 60) || fail "no alert while making the preferences"
   e2e_key "$box" Return
   e2e_wait_exit 10 || fail "the game did not stop after the alert"
-  printf '\0' | dd of="$XDG_CONFIG_HOME/Gorvalix/Prefs" bs=1 seek=37 conv=notrunc status=none
+  e2e_pref_byte 37 0
 }
 
 # Fails unless the game still runs.

@@ -22,8 +22,8 @@ GORVALIX_DATA="$E2E_DIR/empty/Data" e2e_windowed_prefs "$GAME"
 # "Debug Info in Title Bar" (byte 45) on: the title shows the player's position, and it
 # stands still while no screen loop runs (during the movie). Music (byte 43) off: the
 # intro after a game then ends at once.
-printf '\1' | dd of="$XDG_CONFIG_HOME/Gorvalix/Prefs" bs=1 seek=45 conv=notrunc status=none
-printf '\0' | dd of="$XDG_CONFIG_HOME/Gorvalix/Prefs" bs=1 seek=43 conv=notrunc status=none
+e2e_pref_byte 45 1
+e2e_pref_byte 43 0
 e2e_generated_data "$GAME"
 e2e_start_game "$GAME"
 win=$(e2e_wait_window '^Gorvalix' 60) || fail "no game window; stderr: $(cat "$E2E_DIR/stderr")"

@@ -22,8 +22,8 @@ rm -f "$SHOTS"/lose-*.png
 GORVALIX_DATA="$E2E_DIR/empty/Data" e2e_windowed_prefs "$GAME"
 # "Debug Info in Title Bar" (byte 45) on: the title shows the player's position. Music
 # (byte 43) off: the intro after the game then ends at once.
-printf '\1' | dd of="$XDG_CONFIG_HOME/Gorvalix/Prefs" bs=1 seek=45 conv=notrunc status=none
-printf '\0' | dd of="$XDG_CONFIG_HOME/Gorvalix/Prefs" bs=1 seek=43 conv=notrunc status=none
+e2e_pref_byte 45 1
+e2e_pref_byte 43 0
 e2e_generated_data "$GAME"
 e2e_start_game "$GAME" --record "$E2E_DIR/lost.replay"
 win=$(e2e_wait_window '^Gorvalix' 60) || fail "no game window; stderr: $(cat "$E2E_DIR/stderr")"

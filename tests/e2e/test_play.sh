@@ -20,7 +20,7 @@ rm -f "$SHOTS"/play-*.png
 # so that the preferences are made at the missing-data alert.
 GORVALIX_DATA="$E2E_DIR/empty/Data" e2e_windowed_prefs "$GAME"
 # "Debug Info in Title Bar" is byte 45 of the preferences file.
-printf '\1' | dd of="$XDG_CONFIG_HOME/Gorvalix/Prefs" bs=1 seek=45 conv=notrunc status=none
+e2e_pref_byte 45 1
 e2e_generated_data "$GAME"
 e2e_start_game "$GAME"
 win=$(e2e_wait_window '^Gorvalix' 60) || fail "no game window; stderr: $(cat "$E2E_DIR/stderr")"

@@ -13,7 +13,7 @@ e2e_need_pack_files "$GAME" terrain/level1.trt terrain/level1.ter models/Global_
 e2e_setup
 GORVALIX_DATA="$E2E_DIR/empty/Data" e2e_windowed_prefs "$GAME"
 # "Debug Info in Title Bar" (byte 45) on: the title shows the player's position.
-printf '\1' | dd of="$XDG_CONFIG_HOME/Gorvalix/Prefs" bs=1 seek=45 conv=notrunc status=none
+e2e_pref_byte 45 1
 e2e_generated_data "$GAME"
 e2e_start_game "$GAME" --record "$E2E_DIR/game.replay"
 win=$(e2e_wait_window '^Gorvalix' 60) || fail "no game window; stderr: $(cat "$E2E_DIR/stderr")"
