@@ -16,7 +16,7 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DGORVALIX_SANITIZE=ON -DGORVALIX_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan -L unit --output-on-failure -j"$jobs"
+  ctest --test-dir build-asan -L "unit|soak" --output-on-failure -j"$jobs"
 
 tests/tsan/run_tsan.sh
 
