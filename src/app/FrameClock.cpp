@@ -94,6 +94,12 @@ float FrameClock_Step(FrameClockState& state, const FrameClockSource& source, bo
     return rate;
 }
 
+void ResetFramesPerSecond()
+{
+    gFramesPerSecond = kMinFramesPerSecond;
+    gFramesPerSecondFrac = 1.0f / kMinFramesPerSecond;
+}
+
 void SetFrameClockSource(const FrameClockSource* source)
 {
     gFrameClockSource = source;

@@ -33,6 +33,9 @@ float FrameClock_Step(FrameClockState& state, const FrameClockSource& source, bo
 // Called once per frame by every loop, after drawing.
 void CalcFramesPerSecond();
 
+// Puts the measured rate back to its value before the first frame ever measured.
+void ResetFramesPerSecond();
+
 // Lets a test give the game's clock a scripted counter (a fixed frame length); null
 // puts SDL's performance counter back. The source must outlive its use.
 void SetFrameClockSource(const FrameClockSource* source);

@@ -94,6 +94,12 @@ void InitPlayArea()
     gPlayerIsDead = false;
     gGameWon = false;
     gPlayerHealth = 1.0f;
+    // Creations read fields their callers leave unset: a game must not inherit the
+    // values a title screen or an earlier game left there.
+    gNewObjectDefinition = {};
+    // Objects made while loading animate by the rate of the frame before: that of the
+    // last game or screen, unless it starts from the same value every time.
+    ResetFramesPerSecond();
 
     MakeShadowTexture();
     LoadLevelArt(0);

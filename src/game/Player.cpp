@@ -44,7 +44,8 @@ void InitPlayer()
     gPathValue = 0;
     ResetShield();
     ResetHotGround();
-    ResetJetpackSound();
+    ResetJetpack();
+    ResetRunningDust();
 
     const float x = float(gPlayerStartX);
     const float z = float(gPlayerStartZ);

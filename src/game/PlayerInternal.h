@@ -14,8 +14,10 @@ void MovePlayerOnGround(ObjNode* theNode);
 void MovePlayerJetpack(ObjNode* theNode);
 
 void UpdateJetpack(ObjNode* theNode);
-// Forgets the jet sound channel; at the start of a game.
-void ResetJetpackSound();
+// Forgets the jet sound channel and the exhaust smoke's timer; at the start of a game.
+void ResetJetpack();
+// Forgets the running dust's timer; at the start of a game.
+void ResetRunningDust();
 
 void DoPlayerCollisions(ObjNode* theNode);
 void UpdatePlayer(ObjNode* theNode);

@@ -104,9 +104,11 @@ void StopJetSound()
 
 }  // namespace
 
-void ResetJetpackSound()
+void ResetJetpack()
 {
     gJetSoundChannel = -1;
+    // Left over from the last game, it would puff smoke on other frames in this one.
+    gJetSmokeTime = 0.0f;
 }
 
 void UpdateJetpack(ObjNode* theNode)

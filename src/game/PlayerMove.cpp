@@ -140,6 +140,12 @@ void MovePlayerOnGround(ObjNode* theNode)
     }
 }
 
+void ResetRunningDust()
+{
+    // Left over from the last game, it would kick up dust on other frames in this one.
+    gRunningDustTime = 0.0f;
+}
+
 void MovePlayerJetpack(ObjNode* theNode)
 {
     const float dt = gFramesPerSecondFrac;

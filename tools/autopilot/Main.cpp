@@ -140,12 +140,7 @@ int main(int argc, char** argv)
 
         std::printf("Autopilot: %d game%s, %s, seed %u%s\n", games, games == 1 ? "" : "s",
                     run.extreme ? "extreme" : "easy", run.seed, run.draw ? ", drawn" : "");
-        // A game played before the recorded one leaves state behind that changes the
-        // recorded game, so that a fresh process could not play it back (frame 703 of
-        // the Easy game differs): a recording run takes its baseline without a warm-up.
-        const bool warmedUp = !run.record;
-        if (warmedUp)
-            Autopilot::WarmUpForBaseline(run);
+        Autopilot::WarmUpForBaseline(run);
         Autopilot::MemoryFigures base = Autopilot::TakeMemoryFigures();
         int lost = 0;
         bool leaked = false;
@@ -163,9 +158,6 @@ int main(int argc, char** argv)
             const Autopilot::MemoryFigures now = Autopilot::TakeMemoryFigures();
             const int32_t blocks = now.blocks - base.blocks;
             const int32_t bytes = now.bytes - base.bytes;
-            // Without the warm-up, the heap's baseline is its use after the first game.
-            if (!warmedUp && game == 1)
-                base.heap = now.heap;
             const long long heap = now.heap - base.heap;
             leaked |= blocks != 0 || bytes != 0 || heap > (run.draw ? kDrawnHeapSlack : kHeapSlack);
             std::printf("Game %d: %s; load %.3f s, %.0f frames per second; Memory Manager %+d blocks %+d bytes,"

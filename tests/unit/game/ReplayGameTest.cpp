@@ -2,14 +2,17 @@
 // same input and clock steps give the same state on every frame, one changed input is
 // reported at its frame with what differs, and other data refuses the replay. A game
 // lost on its last life plays back to its last frame, and a game recorded as one from
-// the menu is (drawn, with the player's settings and window) plays back elsewhere.
+// the menu is (drawn, with the player's settings and window) plays back elsewhere, and
+// a game played after another in the same process plays as it did first.
 #include "GameTestSupport.h"
 
+#include "app/FrameClock.h"
 #include "app/PlayArea.h"
 #include "app/Replay.h"
 #include "app/Shell.h"
 #include "frontend/Prefs.h"
 #include "game/GameState.h"
+#include "game/Player.h"
 
 #include <cstring>
 #include <fstream>
@@ -192,6 +195,35 @@ TEST_F(ReplayGame, GameFromTheMenuPlaysBackWithItsSettingsInAnotherWindow)
         EXPECT_EQ(width, c.playWidth);
         EXPECT_EQ(height, 240);
     }
+}
+
+TEST_F(ReplayGame, GameAfterAnotherPlaysAsTheFirstDid)
+{
+    // Walking over dusty ground kicks up dust on a timer that runs across frames.
+    TerrainWriter::Terrain dusty = FlatTerrain();
+    dusty.attributes[0].flags = TILE_ATTRIB_DUSTY;
+    UseTerrain(dusty);
+    const Replay replay = Record();
+
+    // Another game in between, at another frame rate, runs, flies, fires and stops
+    // part of the way through every timer it used.
+    static uint64_t counter = 0;
+    static const FrameClockSource kThirtyFramesPerSecond = {
+        [] { return counter += 2000; }, [] { return uint64_t(60000); }, [] {}};
+    SetFrameClockSource(&kThirtyFramesPerSecond);
+    gSessionScript = [](int call) {
+        std::vector<int> keys = {KeyFor(kNeed_Forward), KeyFor(kNeed_Shoot)};
+        if (call > 200)
+            keys.push_back(KeyFor(kNeed_JetUp));
+        return keys;
+    };
+    SetReplayInputSource(SessionKeys);
+    PlayGame(317);
+    SetReplayInputSource(nullptr);
+
+    const ReplayResult result = PlayBack(replay);
+    EXPECT_TRUE(result.matched) << "frame " << result.firstDifferentFrame << ": " << result.difference;
+    EXPECT_EQ(result.framesPlayed, uint32_t(kFrames));
 }
 
 TEST_F(ReplayGame, OneChangedInputIsReportedAtItsFrame)
