@@ -4,6 +4,7 @@
 
 #include "toolbox/Cinepak.h"
 #include "toolbox/Files.h"
+#include "toolbox/MoviePlayer.h"
 #include "toolbox/QuickTime.h"
 
 #include <memory>
@@ -27,7 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         FSClose(refNum);
         refNum = -1;
-        if (movie->width <= 0 || movie->height <= 0)
+        // The player refuses other sizes before it makes a decoder: a 65535 x 65535
+        // picture would ask for 12 GB here and nothing in the game.
+        if (movie->width <= 0 || movie->height <= 0 || movie->width > kMaxMovieWidth ||
+            movie->height > kMaxMovieHeight)
             return;
         CinepakDecoder decoder(uint32_t(movie->width), uint32_t(movie->height));
         for (; !movie->frames.empty(); movie->frames.pop())
