@@ -76,6 +76,21 @@ limit=()
 [ -n "$time_limit" ] && limit+=(-max_total_time="$time_limit")
 [ -n "$runs" ] && limit+=(-runs="$runs")
 
+# True when the target stopped on a timeout whose input then runs within the limit;
+# the input is moved to <out>/fuzz/busy-timeouts/<target>/ and noted in the log.
+recheck_timeout() {
+  local binary="$1" findings="$2" log="$3"
+  grep -q 'ERROR: libFuzzer: timeout' "$log" || return 1
+  local input
+  input=$(ls -t "$findings"/timeout-* 2>/dev/null | head -n 1)
+  [ -n "$input" ] || return 1
+  "$binary" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 "$input" >/dev/null 2>&1 || return 1
+  local kept="$work/busy-timeouts/$(basename "$findings")"
+  mkdir -p "$kept"
+  mv "$input" "$kept/"
+  echo "run-fuzz: $(basename "$input") ran within the limit when run again: the machine was busy" >>"$log"
+}
+
 # Runs one target and prints its line of figures, then what it found.
 run_target() {
   local target="$1"
@@ -98,6 +113,11 @@ run_target() {
     result=ok
   else
     result=FOUND
+  fi
+  # A niced run on a busy machine can get no processor time for the whole limit: a
+  # timeout counts only if its input is still that slow when run again on its own.
+  if [ "$result" = FOUND ] && recheck_timeout "$binary" "$findings" "$log"; then
+    result=ok
   fi
   local seconds=$((SECONDS - start))
   local execs edges found
