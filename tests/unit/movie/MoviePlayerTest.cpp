@@ -245,6 +245,9 @@ TEST(MovieSoundDevice, TheTrackReachesTheDisk)
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         setenv(kCaptureChild, (movie.string() + "|" + capture.string()).c_str(), 1);
+        // The child runs this one case, whichever shard of the binary the parent ran.
+        unsetenv("GTEST_TOTAL_SHARDS");
+        unsetenv("GTEST_SHARD_INDEX");
         execl("/proc/self/exe", "test_movie", "--gtest_filter=MovieSoundDevice.TheTrackReachesTheDisk",
               static_cast<char*>(nullptr));
         _exit(127);
