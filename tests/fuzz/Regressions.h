@@ -10,9 +10,10 @@
 
 namespace FuzzRegressions {
 
-// __FILE__ may be relative to the build folder; it is made absolute before main, while
-// the working directory is still the one the test started in.
-inline const std::filesystem::path kFolder = std::filesystem::absolute(std::filesystem::path(__FILE__).parent_path() / "regressions");
+// Given by the build: __FILE__ can be relative to the folder the compiler ran in (a
+// compiler cache shares objects between checkouts so), which a test run from another
+// folder would not find.
+inline const std::filesystem::path kFolder = GORVALIX_FUZZ_REGRESSIONS;
 
 inline std::filesystem::path Path(const std::string& target, const std::string& name)
 {
