@@ -27,6 +27,13 @@ e2e_game_report() {
       echo "[e2e] the game (pid $E2E_GAME_PID) has exited"
     fi
   fi
+  if [ -n "${E2E_XVFB_PID:-}" ] && ! kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
+    echo "[e2e] Xvfb (pid $E2E_XVFB_PID) has exited"
+  fi
+  if [ -s "$E2E_DIR/xvfb.log" ]; then
+    echo "[e2e] Xvfb's log (last 20 lines):"
+    tail -n 20 "$E2E_DIR/xvfb.log"
+  fi
   local f
   for f in stdout stderr; do
     if [ -s "$E2E_DIR/$f" ]; then
@@ -63,8 +70,10 @@ e2e_setup() {
   mkdir -p "$XDG_CONFIG_HOME" "$E2E_DIR/work"
 
   # Xvfb picks a free display itself and writes its number (-displayfd), so parallel
-  # tests that also start servers can never end up on the same display.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
+  # tests that also start servers can never end up on the same display. -noreset: by
+  # default the server resets whenever its last client leaves, which here is every
+  # time a game quits, just as the next game connects.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   trap e2e_cleanup EXIT
   for _ in $(seq 100); do

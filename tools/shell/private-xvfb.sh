@@ -14,7 +14,7 @@ start_private_xvfb() {
   XVFB_PID=""
   trap stop_private_xvfb EXIT
   # Xvfb picks a free display itself and writes its number (-displayfd).
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
     [ -s "$WORK/display" ] && break
