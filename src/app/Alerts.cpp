@@ -19,45 +19,16 @@ char gFatalAlert2Text[1024];
 char gOpenGLErrorText[1024];
 bool gCleanQuitTeardownDone = false;
 
-int ShowSDLMessageBox(uint32_t flags, const char* title, const char* text)
-{
-    return SDL_ShowSimpleMessageBox(flags, title, text, nullptr);
-}
-
-MessageBoxFunc gMessageBox = ShowSDLMessageBox;
-
-// Without a usable display (no X fonts, no video driver) SDL cannot show the box.
-// The message must still reach the player, so it goes to stderr with SDL's reason;
-// the caller then carries on (or quits) as if the box had been dismissed.
-void ShowBox(uint32_t flags, const char* title, const char* text)
-{
-    if (gMessageBox(flags, title, text) < 0) {
-        std::fprintf(stderr, "Gorvalix: could not show the message box \"%s\" (%s): %s\n", title,
-                     SDL_GetError(), text);
-        std::fflush(stderr);
-    }
-}
-
 // Prints the console line, then shows the box with the game window out of its way.
 void Report(const char* linePrefix, const char* lineText, uint32_t flags, const char* title, const char* text)
 {
     std::printf("%s%s\n", linePrefix, lineText);
     std::fflush(stdout);
     HideGameWindow();
-    ShowBox(flags, title, text);
+    ShowMessageBox(flags, title, text);
 }
 
 }  // namespace
-
-void SetMessageBoxFunc(MessageBoxFunc func)
-{
-    gMessageBox = func ? func : ShowSDLMessageBox;
-}
-
-void ShowMessageBox(uint32_t flags, const char* title, const char* text)
-{
-    ShowBox(flags, title, text);
-}
 
 void DoAlert(const char* message)
 {
@@ -85,7 +56,7 @@ void DoAssert(const char* expression, const char* function, int32_t line)
     std::fflush(stdout);
     std::snprintf(gAssertText, sizeof gAssertText, "%s\n%s:%d", expression, function, line);
     HideGameWindow();
-    ShowBox(SDL_MESSAGEBOX_ERROR, "Gorvalix: Assertion Failed!", gAssertText);
+    ShowMessageBox(SDL_MESSAGEBOX_ERROR, "Gorvalix: Assertion Failed!", gAssertText);
     Mirel::ThrowQuitRequest();
 }
 

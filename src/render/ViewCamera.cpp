@@ -93,7 +93,7 @@ void CalcCameraMatrixInfo(QD3DViewInfo* setupInfo)
 void QD3D_UpdateFrustumPlanes()
 {
     const TQ3Matrix4x4& m = gWorldToFrustumMatrix;
-    auto column = [&m](int j, float out[4]) {
+    auto column = [&](int j, float out[4]) {
         for (int i = 0; i < 4; i++)
             out[i] = m.value[i][j];
     };

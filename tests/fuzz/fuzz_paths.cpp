@@ -15,6 +15,15 @@ bool HasParentStep(const std::string& name)
     return rest.starts_with(':') || rest.find("::") != std::string::npos;
 }
 
+// Parent steps in a colon path: each empty component, that is each "::".
+int ParentSteps(const std::string& name)
+{
+    int steps = 0;
+    for (size_t i = 1; i < name.size(); i++)
+        steps += name[i] == ':' && name[i - 1] == ':';
+    return steps;
+}
+
 bool IsInside(const fs::path& path, const fs::path& folder)
 {
     const fs::path relative = path.lexically_normal().lexically_relative(folder);
@@ -38,7 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::string name(reinterpret_cast<const char*>(data), size);
     name = name.substr(0, std::min(name.find('\0'), size_t(255)));
-    if (name.empty())
+    // Past the scratch folder (Sandbox, Data, then its root) the steps reach the host's
+    // own folders, whose case-insensitive scans (/proc, /usr/lib) test the host rather
+    // than the resolver and take seconds each.
+    if (name.empty() || ParentSteps(name) > 2)
         return 0;
 
     Fuzz::Guarded([&] {

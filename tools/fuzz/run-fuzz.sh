@@ -53,7 +53,9 @@ if [ "$build" = 1 ]; then
   if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   fi
+  # Line tables (-g1) are all a crash report needs to name the lines.
   cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DGORVALIX_FUZZ=ON -DGORVALIX_TESTS=OFF -DGORVALIX_BENCH=OFF "${launcher[@]}" >/dev/null
   cmake --build "$out" -j"$(nproc)" --target gorvalix_fuzz >/dev/null
   rm -rf "$seeds"

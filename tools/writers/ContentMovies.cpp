@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 240;
 constexpr double kRate = 22050;
-constexpr float kPiF = 3.14159265f;
 
 // Vertical gradient across the movie frame in flat bands.
 void Sky(int top, int bottom, uint32_t from, uint32_t to, int bands)
