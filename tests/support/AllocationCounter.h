@@ -6,6 +6,19 @@
 #include <cstdlib>
 #include <new>
 
+// Whether AddressSanitizer owns malloc in this build (the C allocation functions can
+// then not be replaced): GCC says so with __SANITIZE_ADDRESS__, clang with __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define GORVALIX_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GORVALIX_UNDER_ASAN 1
+#endif
+#endif
+#ifndef GORVALIX_UNDER_ASAN
+#define GORVALIX_UNDER_ASAN 0
+#endif
+
 namespace {
 std::atomic<long> gHeapAllocations{0};
 std::atomic<bool> gCountingAllocations{false};

@@ -23,7 +23,7 @@
 // Outside the sanitizer build (whose runtime owns malloc) the C allocation functions
 // are counted too.
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !GORVALIX_UNDER_ASAN
 extern "C" {
 void* __libc_malloc(size_t);
 void* __libc_calloc(size_t, size_t);

@@ -28,7 +28,7 @@ extern "C" void glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GL
     gCountingAllocations = counting;
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !GORVALIX_UNDER_ASAN
 extern "C" {
 void* __libc_malloc(size_t);
 void* __libc_calloc(size_t, size_t);
