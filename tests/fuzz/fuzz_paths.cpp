@@ -9,12 +9,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool HasParentStep(const std::string& name)
-{
-    const std::string rest = name.starts_with(':') ? name.substr(1) : name;
-    return rest.starts_with(':') || rest.find("::") != std::string::npos;
-}
-
 // Parent steps in a colon path: each empty component, that is each "::".
 int ParentSteps(const std::string& name)
 {
@@ -56,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::Guarded([&] {
         FSSpec spec{};
         const OSErr err = FSMakeFSSpec(0, folderID, name.c_str(), &spec);
-        if ((err == noErr || err == fnfErr) && !HasParentStep(name) &&
+        if ((err == noErr || err == fnfErr) && ParentSteps(name) == 0 &&
             !IsInside(Mirel::Files::GetHostPath(spec.vRefNum, spec.parID, spec.name), sandbox))
             __builtin_trap();
     });
