@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds Gorvalix and runs every test: the full suite on an optimised build, the unit
-# tests again on a build with AddressSanitizer and UndefinedBehaviorSanitizer, and the
-# mixer's threaded tests on a build with ThreadSanitizer, and a short run of every
-# loader's fuzz target.
+# tests and the soak again on a clang build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, the mixer's threaded tests on a build with
+# ThreadSanitizer, and a short run of every loader's fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")"
 start=$SECONDS
@@ -17,17 +17,20 @@ scripts/install-deps.sh test
 jobs=$(nproc)
 stage_done "packages"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The suites are named on: play.sh configures this same folder without them.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGORVALIX_TESTS=ON
 cmake --build build -j"$jobs"
 stage_done "optimised build"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs"
 stage_done "optimised build's tests"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DGORVALIX_SANITIZE=ON -DGORVALIX_BENCH=OFF
-cmake --build build-asan -j"$jobs"
+# One clang build (build-fuzz) with AddressSanitizer and UndefinedBehaviorSanitizer
+# holds both the unit tests, run again there with the soak, and the loaders' fuzz targets.
+tools/fuzz/run-fuzz.sh --build-only
+cmake --build build-fuzz -j"$jobs"
 stage_done "sanitizer build"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan -L "unit|soak" --output-on-failure -j"$jobs"
+  ctest --test-dir build-fuzz -L "unit|soak" --no-tests=error --output-on-failure -j"$jobs"
 stage_done "sanitizer build's unit tests and soak"
 
 tests/tsan/run_tsan.sh
@@ -35,7 +38,7 @@ stage_done "ThreadSanitizer build and tests"
 
 # Every run fuzzes a little: each loader's target for a bounded number of executions
 # on the seeds our writers make and the findings kept as regression inputs.
-tools/fuzz/run-fuzz.sh --runs 3000 --fresh
-stage_done "fuzz build and runs"
+tools/fuzz/run-fuzz.sh --no-build --runs 3000 --fresh
+stage_done "fuzz runs"
 
 echo "All tests passed in $((SECONDS - start)) s."

@@ -16,6 +16,7 @@
 #            every input whose allocations do not balance, which slows file-heavy
 #            targets tenfold); unbounded growth still hits the memory limit
 #   --no-build  use the targets and seeds already built (for runs side by side)
+#   --build-only  configure, build the targets and write the seeds, then stop
 #   TARGET   3dmf, aiff, ... (default: every target)
 # Exits non-zero when any target found something.
 set -euo pipefail
@@ -40,7 +41,8 @@ while [ $# -gt 0 ]; do
     --nice) nice_cmd=(nice -n 19); shift ;;
     --fast) leaks=0; shift ;;
     --no-build) build=0; shift ;;
-    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
+    --build-only) build=2; shift ;;
+    -h|--help) sed -n '2,/^# Exits/p' "$0"; exit 0 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
@@ -53,13 +55,16 @@ if [ "$build" = 1 ]; then
   if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   fi
-  # Line tables (-g1) are all a crash report needs to name the lines.
+  # Line tables (-g1) are all a crash report needs to name the lines. The suites are
+  # configured too, though only the targets are built here: the test command builds
+  # and runs them in this same folder under the sanitizers.
   cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-    -DGORVALIX_FUZZ=ON -DGORVALIX_TESTS=OFF -DGORVALIX_BENCH=OFF "${launcher[@]}" >/dev/null
+    -DGORVALIX_FUZZ=ON -DGORVALIX_TESTS=ON -DGORVALIX_BENCH=OFF "${launcher[@]}" >/dev/null
   cmake --build "$out" -j"$(nproc)" --target gorvalix_fuzz >/dev/null
   rm -rf "$seeds"
   "$out/tests/fuzz/gorvalix_fuzz_seeds" "$seeds"
+  [ "$build" = 2 ] && exit 0
 fi
 
 if [ ${#targets[@]} -eq 0 ]; then
