@@ -49,7 +49,7 @@ done
 
 work="$out/fuzz"
 seeds="$work/seeds"
-if [ "$build" = 1 ]; then
+if [ "$build" != 0 ]; then
   scripts/install-deps.sh fuzz
   launcher=()
   if command -v ccache >/dev/null; then
@@ -64,11 +64,14 @@ if [ "$build" = 1 ]; then
   cmake --build "$out" -j"$(nproc)" --target gorvalix_fuzz >/dev/null
   rm -rf "$seeds"
   "$out/tests/fuzz/gorvalix_fuzz_seeds" "$seeds"
-  [ "$build" = 2 ] && exit 0
+  if [ "$build" = 2 ]; then
+    exit 0
+  fi
 fi
 
 if [ ${#targets[@]} -eq 0 ]; then
   for binary in "$out"/tests/fuzz/fuzz_*; do
+    [ -x "$binary" ] || { echo "run-fuzz: no fuzz targets in $out/tests/fuzz: build them first" >&2; exit 2; }
     targets+=("$(basename "$binary" | sed 's/^fuzz_//')")
   done
 fi
