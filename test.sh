@@ -38,7 +38,7 @@ stage_done "ThreadSanitizer build and tests"
 
 # Every run fuzzes a little: each loader's target for a bounded number of executions
 # on the seeds our writers make and the findings kept as regression inputs.
-tools/fuzz/run-fuzz.sh --no-build --runs 3000 --fresh
+tools/fuzz/run-fuzz.sh --no-build --runs 3000 --fresh --jobs "$jobs"
 stage_done "fuzz runs"
 
 echo "All tests passed in $((SECONDS - start)) s."

@@ -67,6 +67,10 @@ e2e_setup() {
   # up: without this it would fall back to the Data generated beside the binary.
   # Tests of the search itself unset it.
   export GORVALIX_DATA=Data
+  # llvmpipe draws in the game's own thread: the game then keeps to one processor and
+  # leaves the others to the unit tests that ctest runs beside it. The tests play in
+  # real time, so fewer frames a second do not make them longer.
+  export LP_NUM_THREADS=0
   mkdir -p "$XDG_CONFIG_HOME" "$E2E_DIR/work"
 
   # Xvfb picks a free display itself and writes its number (-displayfd), so parallel
