@@ -29,7 +29,7 @@ out=build-fuzz
 fresh=0
 nice_cmd=()
 leaks=1
-build=1
+build=yes
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -40,8 +40,8 @@ while [ $# -gt 0 ]; do
     --fresh) fresh=1; shift ;;
     --nice) nice_cmd=(nice -n 19); shift ;;
     --fast) leaks=0; shift ;;
-    --no-build) build=0; shift ;;
-    --build-only) build=2; shift ;;
+    --no-build) build=no; shift ;;
+    --build-only) build=only; shift ;;
     -h|--help) sed -n '2,/^# Exits/p' "$0"; exit 0 ;;
     *) targets+=("$1"); shift ;;
   esac
@@ -49,7 +49,7 @@ done
 
 work="$out/fuzz"
 seeds="$work/seeds"
-if [ "$build" != 0 ]; then
+if [ "$build" != no ]; then
   scripts/install-deps.sh fuzz
   launcher=()
   if command -v ccache >/dev/null; then
@@ -64,7 +64,7 @@ if [ "$build" != 0 ]; then
   cmake --build "$out" -j"$(nproc)" --target gorvalix_fuzz >/dev/null
   rm -rf "$seeds"
   "$out/tests/fuzz/gorvalix_fuzz_seeds" "$seeds"
-  if [ "$build" = 2 ]; then
+  if [ "$build" = only ]; then
     exit 0
   fi
 fi
