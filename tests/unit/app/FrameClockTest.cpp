@@ -1,5 +1,6 @@
 #include "app/FrameClock.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -139,11 +140,64 @@ TEST_F(FrameClockTest, SlowMotionForcesFourFps)
     EXPECT_EQ(state.previousCounter, 10000u);
 }
 
-TEST_F(FrameClockTest, SdlClockStaysWithinLimits)
+namespace {
+
+uint64_t gObservedFrequency = 0;
+std::vector<uint64_t> gObservedTicks;
+
+void Observe(uint64_t frequency, uint64_t elapsedTicks)
 {
+    gObservedFrequency = frequency;
+    gObservedTicks.push_back(elapsedTicks);
+}
+
+}  // namespace
+
+// The game's clock steps the source a test gives it, and tells the observer each step.
+TEST_F(FrameClockTest, TheGameClockUsesTheGivenSourceAndTellsTheObserver)
+{
+    clock.frequency = 3000;
+    clock.counters = {100, 150, 250};
+    FrameClockSource source = clock.Source();
+    SetFrameClockSource(&source);
+    gObservedTicks.clear();
+    SetFrameClockObserver(Observe);
     CalcFramesPerSecond();
     CalcFramesPerSecond();
-    EXPECT_GE(gFramesPerSecond, 4.0f);
-    EXPECT_LE(gFramesPerSecond, 500.0f);
-    EXPECT_FLOAT_EQ(gFramesPerSecondFrac, 1.0f / gFramesPerSecond);
+    EXPECT_FLOAT_EQ(gFramesPerSecond, 60.0f);
+    CalcFramesPerSecond();
+    SetFrameClockObserver(nullptr);
+    SetFrameClockSource(nullptr);
+    EXPECT_FLOAT_EQ(gFramesPerSecond, 30.0f);
+    EXPECT_FLOAT_EQ(gFramesPerSecondFrac, 1.0f / 30.0f);
+    EXPECT_EQ(gObservedFrequency, 3000u);
+    EXPECT_EQ(gObservedTicks, (std::vector<uint64_t>{100, 50, 100}));
+}
+
+// Without a given source the clock measures SDL's performance counter: a frame of at
+// least 50 ms reads as at most 20 a second, and two steps in a row are kept at least
+// 1/500 s apart by really waiting.
+TEST_F(FrameClockTest, TheGameClockMeasuresRealTimeWithoutASource)
+{
+    SetFrameClockSource(nullptr);
+    CalcFramesPerSecond();
+    SDL_Delay(50);
+    CalcFramesPerSecond();
+    EXPECT_LE(gFramesPerSecond, 20.5f);
+
+    gObservedTicks.clear();
+    SetFrameClockObserver(Observe);
+    const uint64_t before = SDL_GetPerformanceCounter();
+    CalcFramesPerSecond();
+    CalcFramesPerSecond();
+    const uint64_t end = SDL_GetPerformanceCounter();
+    SetFrameClockObserver(nullptr);
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    EXPECT_GE((end - before) * 500, frequency) << "did not wait";
+    ASSERT_EQ(gObservedTicks.size(), 2u);
+    EXPECT_EQ(gObservedFrequency, frequency);
+    // The last step measured the span since the step before it.
+    EXPECT_LE(gObservedTicks[1], end - before);
+    EXPECT_GE(gObservedTicks[1] * 500, frequency);
+    EXPECT_FLOAT_EQ(gFramesPerSecond, float(frequency) / float(gObservedTicks[1]));
 }

@@ -6,10 +6,13 @@
 #include "collision/Collision.h"
 #include "frontend/Prefs.h"
 #include "game/Enemy.h"
+#include "game/GlobalObjects.h"
 #include "game/Items.h"
 #include "game/Player.h"
 #include "game/Scenery.h"
 #include "objects/ModelGroups.h"
+#include "objects/Pool.h"
+#include "render/MeshEffects.h"
 #include "terrain/TerrainQueries.h"
 #include "toolbox/Q3Mesh.h"
 
@@ -184,9 +187,14 @@ TEST_F(Scenery, TheTriangleObstacleCarriesThePlayerOnItsTop)
 // The enclosure is solid until it is broken open; breaking leaves any other object alone.
 TEST_F(Scenery, TheEnclosureIsSolidUntilBrokenOpen)
 {
-    StartPlayArea(IslandWith({ItemAhead(kEnclosureItem, 300.0f)}));  // an empty pen
-    ObjNode* enclosure = NodeMovedBy(MoveStaticObject);
+    // An empty pen, and an obstacle well to the side: group 0 too, but another model.
+    StartPlayArea(IslandWith({ItemAhead(kEnclosureItem, 300.0f), ItemAhead(kObstacleItem, 300.0f, {}, 600.0f)}));
+    ObjNode* enclosure = nullptr;
+    ObjNode* obstacle = nullptr;
+    for (ObjNode* n : NodesMovedBy(MoveStaticObject))
+        (n->Coord.x > kStartWorld + 300.0f ? obstacle : enclosure) = n;
     ASSERT_NE(enclosure, nullptr);
+    ASSERT_NE(obstacle, nullptr);
     EXPECT_EQ(enclosure->Scale.x, 4.2f);
     EXPECT_NEAR(enclosure->Coord.y, 4.2f * 5.0f, 1e-4f) << "its base on the ground";
     EXPECT_EQ(enclosure->TopOff, 120);
@@ -194,16 +202,25 @@ TEST_F(Scenery, TheEnclosureIsSolidUntilBrokenOpen)
     WalkForward(120);
     EXPECT_GT(gPlayerNode->Coord.z, enclosure->Coord.z + 100.0f) << "kept out";
 
-    ObjNode* other = NodeMovedBy(MoveSteamVent);
-    EXPECT_EQ(other, nullptr);
-    ObjNode notAnEnclosure{};
-    notAnEnclosure.Group = 0;
-    notAnEnclosure.Type = 10;
-    BreakEnclosure(&notAnEnclosure);  // left alone: not deleted, nothing shattered
-    EXPECT_EQ(notAnEnclosure.CType, 0u);
+    // Anything else is left alone: not deleted, nothing shattered. The obstacle is
+    // another model of group 0; the global model has the pen's model number.
+    ObjNode* global = MakeGlobalObject(enclosure->Type, gPlayerNode->Coord, 0, 100, MoveStaticObject, 0.0f, 1.0f);
+    ASSERT_NE(global, nullptr);
+    const int32_t shards = Pool_Size(gShardPool);
+    BreakEnclosure(obstacle);
+    BreakEnclosure(global);
+    EXPECT_FALSE(IsObjectDeleted(obstacle));
+    EXPECT_FALSE(IsObjectDeleted(global));
+    EXPECT_EQ(Pool_Size(gShardPool), shards);
+    DeleteObject(global);
 
     BreakEnclosure(enclosure);
-    EXPECT_EQ(NodeMovedBy(MoveStaticObject), nullptr);
+    EXPECT_TRUE(IsObjectDeleted(enclosure));
+    const int32_t shattered = Pool_Size(gShardPool);
+    EXPECT_GT(shattered, shards) << "the pen shatters";
+    BreakEnclosure(enclosure);  // a pen already broken is not shattered again
+    EXPECT_EQ(Pool_Size(gShardPool), shattered);
+    EXPECT_EQ(NodesMovedBy(MoveStaticObject), std::vector<ObjNode*>{obstacle});
     WalkForward(120);
     EXPECT_LT(gPlayerNode->Coord.z, enclosure->Coord.z) << "walks through where it stood";
 }

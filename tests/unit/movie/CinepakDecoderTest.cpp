@@ -142,10 +142,71 @@ TEST(CinepakDecoder, SelectiveUpdatesAndSkippedBlocks)
     Decode(d, Frame(1, 8, 4, {Strip(0, 0, 4, 8, v4 + Chunk(0x31, B32(0xC0000000) + std::string{0, 0, 0, 0}))}));
     EXPECT_EQ(Pixel(d, 0, 0).g, 7);
     EXPECT_EQ(Pixel(d, 4, 0).g, 99);
+}
 
-    // A selective update that runs out of flag words just stops.
-    Decode(d, Frame(1, 8, 4, {Strip(0, 0, 4, 8, Chunk(0x23, "") + Chunk(0x32, std::string{0, 0}))}));
-    EXPECT_EQ(Pixel(d, 0, 0).g, 10);
+// A selective update reads a new flag word after 32 entries and stops where no whole
+// word is left: words selecting entries 0 and 31, then 32, then three bytes.
+TEST(CinepakDecoder, ASelectiveUpdateReadsFlagWordsUntilTheyRunOut)
+{
+    CinepakDecoder d(20, 4);
+    const std::string update = Chunk(0x27, B32(0x80000001) + Grey(50, 50, 50, 50) + Grey(60, 60, 60, 60) +
+                                               B32(0x80000000) + Grey(70, 70, 70, 70) + std::string(3, '\xFF'));
+    Decode(d, Frame(1, 20, 4, {Strip(0, 0, 4, 20, GreyV1Book() + update + Chunk(0x32, std::string{0, 1, 31, 32, 33}))}));
+    const int expect[5] = {50, 20, 60, 70, 0};  // entry 1 not selected, 33 as cleared
+    for (int block = 0; block < 5; block++)
+        EXPECT_EQ(Pixel(d, block * 4, 0).g, expect[block]) << block;
+}
+
+// The chunk walk: unknown chunks are skipped, a size below 4 ends the walk, a chunk
+// running past its strip is cut there, and a codebook entry cut short is not taken.
+TEST(CinepakDecoder, TheChunkWalkSkipsCutsAndStops)
+{
+    const std::string book = GreyV1Book();
+    const std::string twoBlocks = Chunk(0x32, std::string{1, 2});
+    // A chunk header claiming n bytes in all, then the body.
+    auto Claimed = [](uint8_t id, uint32_t n, const std::string& body) { return char(id) + B24(n) + body; };
+    struct Case {
+        const char* what;
+        std::vector<std::string> strips;
+        int left, right;  // V1 greys of the two blocks of row 0; -1: "invalid data"
+    };
+    const Case cases[] = {
+        {"unknown chunk IDs", {Chunk(0x11, "\x01\x02") + book + Chunk(0x40, std::string(7, '\x26')) + twoBlocks}, 20, 30},
+        {"an unknown chunk that looks like vectors", {book + Chunk(0x33, std::string{3, 3}) + twoBlocks}, 20, 30},
+        {"a size of 3 ends the walk", {book + Claimed(0x41, 3, "") + twoBlocks}, -1, -1},
+        {"a size of 0 ends the walk", {book + Claimed(0x32, 0, "") + twoBlocks}, -1, -1},
+        {"vectors cut at the strip end", {book + Claimed(0x32, 100, std::string{3, 1})}, 40, 20},
+        // One index for two blocks: cut at the strip end, the next strip's header is no index.
+        {"vectors cut short by the strip end",
+         {book + Claimed(0x32, 6, std::string{3}), Strip(0, 0, 4, 8, Chunk(0x32, std::string{1, 1}))}, -1, -1},
+        {"a colour entry of 5 bytes is not taken",
+         {book + Chunk(0x22, Colour(90, 0, 0) + std::string(5, '\x77')) + Chunk(0x32, std::string{0, 1})}, 90, 20},
+        {"a grey entry of 3 bytes is not taken",
+         {book + Chunk(0x26, Grey(90, 90, 90, 90) + Grey(91, 91, 91, 91) + std::string(3, '\x77')) + twoBlocks}, 91, 30},
+    };
+    for (const Case& c : cases) {
+        CinepakDecoder d(8, 8);
+        std::vector<std::string> strips;
+        for (const std::string& chunks : c.strips)
+            strips.push_back(strips.empty() ? Strip(0, 0, 4, 8, chunks) : chunks);
+        const std::string frame = Frame(1, 8, 8, strips);
+        if (c.left < 0) {
+            EXPECT_EQ(DecodeError(d, frame), "invalid data") << c.what;
+            continue;
+        }
+        ASSERT_EQ(DecodeError(d, frame), "") << c.what;
+        EXPECT_EQ(Pixel(d, 0, 0).g, c.left) << c.what;
+        EXPECT_EQ(Pixel(d, 4, 0).g, c.right) << c.what;
+    }
+    // A cut vectors chunk ends its strip; the next strip is read from the right place
+    // (and decodes with the first strip's codebooks, flag bit 0 being clear).
+    CinepakDecoder d(8, 8);
+    Decode(d, Frame(0, 8, 8,
+                    {Strip(0, 0, 4, 8, book + Claimed(0x32, 100, std::string{3, 3})),
+                     Strip(0, 0, 4, 8, Chunk(0x32, std::string{1, 2}))}));
+    EXPECT_EQ(Pixel(d, 0, 0).g, 40);
+    EXPECT_EQ(Pixel(d, 0, 4).g, 20);
+    EXPECT_EQ(Pixel(d, 4, 4).g, 30);
 }
 
 TEST(CinepakDecoder, StripCountZeroLeavesThePicture)

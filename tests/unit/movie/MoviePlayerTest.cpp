@@ -63,7 +63,9 @@ protected:
         gPressOnCall = -1;
         ResetInputStates();
         SetInputSnapshotHook(PressHook);
-        clock.getTicks = [this] { return now; };
+        // Every reading of the clock finds it moved on by the work done since the last one
+        // (decoding and drawing a frame), so the player must wait only for the rest.
+        clock.getTicks = [this] { return now += workPerRead; };
         clock.delay = [this](uint32_t ms) {
             delays.push_back(ms);
             now += ms;
@@ -94,6 +96,7 @@ protected:
     TestSupport::TempDir dir;
     MovieClock clock;
     uint32_t now = 0;
+    uint32_t workPerRead = 10;  // ms
     std::vector<uint32_t> delays;
     std::vector<int16_t> played;
 };
@@ -110,13 +113,12 @@ TEST_F(MoviePlayerTest, PlaysEveryFrameAtItsRateWithItsSound)
     PlayMovie(&spec);
 
     EXPECT_EQ(FramesShownSince(texels), kFrames);
-    // 1000 / 15 ms per frame (the clock stands still while a frame is drawn), then the
-    // player waits in steps of 100 ms while the sound plays on.
-    ASSERT_GE(delays.size(), size_t(kFrames));
-    for (int i = 0; i < kFrames; i++)
-        EXPECT_EQ(delays[size_t(i)], 66u) << i;
-    EXPECT_EQ(delays.size(), size_t(kFrames) + 1);
-    EXPECT_EQ(delays.back(), 100u);
+    // 1000 / 15 ms per frame less the 10 ms a frame took, then the player waits in steps
+    // of 100 ms while the sound plays on: 1333 ms of sound, 20 x 56 ms played with the
+    // frames, three waits for the rest.
+    EXPECT_EQ(delays.size(), size_t(kFrames) + 3);
+    for (size_t i = 0; i < delays.size(); i++)
+        EXPECT_EQ(delays[i], i < size_t(kFrames) ? 56u : 100u) << i;
 
     // The track as the mixer played it: every sample at half gain (the master gain) on
     // both sides, from the start, then silence.
@@ -164,8 +166,33 @@ TEST_F(MoviePlayerTest, AKeyPressSkipsAfterTheCurrentFrame)
     gPressOnCall = 4;
     delays.clear();
     PlayMovie(&shortSound);
-    EXPECT_EQ(delays, (std::vector<uint32_t>{66, 66, 100, 100, 100}));
+    EXPECT_EQ(delays, (std::vector<uint32_t>{56, 56, 100, 100, 100}));
     EXPECT_EQ(cmixer::GetSourceCount(), 0u);
+}
+
+// The wait after a frame is what is left of the frame's time after its work; a frame
+// whose work takes longer than its time is followed by no wait at all.
+TEST_F(MoviePlayerTest, TheWaitAfterAFrameIsWhatItsWorkLeft)
+{
+    FSSpec spec = Write(QuickTimeWriter::WriteMovie([] {
+        QuickTimeWriter::Movie m = TestMovie(3);
+        m.sound.samples.resize(1);  // over with the first wait
+        return m;
+    }()));
+    struct Case {
+        uint32_t work;
+        std::vector<uint32_t> delays;
+    };
+    // Without a wait after any frame, the sound is still there after the last one.
+    const Case cases[] = {{0, {66, 66, 66}}, {40, {26, 26, 26}}, {65, {1, 1, 1}}, {66, {100}}, {200, {100}}};
+    for (const Case& c : cases) {
+        workPerRead = c.work;
+        delays.clear();
+        int64_t texels = gBackdropTexelsUploaded;
+        PlayMovie(&spec);
+        EXPECT_EQ(FramesShownSince(texels), 3) << c.work;
+        EXPECT_EQ(delays, c.delays) << c.work;
+    }
 }
 
 TEST_F(MoviePlayerTest, MissingOrBrokenMoviesEndPlaybackNotTheGame)
@@ -196,6 +223,34 @@ TEST_F(MoviePlayerTest, MissingOrBrokenMoviesEndPlaybackNotTheGame)
     // The backdrop was freed: a new one can be made.
     Render_AllocBackdrop(640, 480);
     Render_FreeBackdrop();
+}
+
+// A movie that is not played says which and why on stderr.
+TEST_F(MoviePlayerTest, MissingAndDamagedMoviesSayWhyOnStderr)
+{
+    QuickTimeWriter::Movie damaged = TestMovie(3);
+    damaged.video.frames[1] = std::string(9, '\0');
+    struct Case {
+        const char* what;
+        std::string bytes;  // empty: no file
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing", "", "Movie Nothing.mov not played: cannot open the movie (error -43)\n"},
+        {"not a movie", "0123456789abcdef",
+         "Movie Movie.mov not played: moov parser: expected atom: incorrect value: expected 1836019574, found "
+         "875902519\n"},
+        {"cut short", QuickTimeWriter::WriteMovie(TestMovie(3)).substr(0, 300),
+         "Movie Movie.mov not played: Read past end of stream!\n"},
+        {"a damaged frame", QuickTimeWriter::WriteMovie(damaged),
+         "Movie Movie.mov not played: invalid data -- input buffer too small?\n"},
+    };
+    for (const Case& c : cases) {
+        FSSpec spec = c.bytes.empty() ? Mirel::Files::HostPathToFSSpec(dir / "Nothing.mov") : Write(c.bytes);
+        testing::internal::CaptureStderr();
+        PlayMovie(&spec);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.what;
+    }
 }
 
 namespace {
