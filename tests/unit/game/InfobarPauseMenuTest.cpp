@@ -153,6 +153,35 @@ TEST_F(PauseMenu, ConfirmOnResumeOrAfterUpGoesOn)
     }
 }
 
+// Back leaves the menu like Pause: the game goes on whichever sign is selected.
+TEST_F(PauseMenu, BackResumesWhateverIsSelected)
+{
+    const std::vector<std::vector<int>> menuKeys[] = {
+        {{kNeed_UIBack}},
+        {{kNeed_UIDown}, {}, {kNeed_UIBack}},  // with QUIT selected
+    };
+    for (const auto& keys : menuKeys) {
+        SCOPED_TRACE(keys.size());
+        Play([&keys](int call) -> std::vector<int> {
+            if (call == 0)
+                return {kNeed_UIPause};
+            // Confirm after the script would quit (or resume) a menu that Back did not leave.
+            if (call >= 2 + int(keys.size()))
+                return {kNeed_UIConfirm};
+            return call >= 2 ? keys[size_t(call - 2)] : std::vector<int>{};
+        });
+        EXPECT_FALSE(Frame());
+        EXPECT_EQ(seen.size(), keys.size() + 2) << "the menu stayed after Back";
+        EXPECT_TRUE(seen.back().quitShown);
+        EXPECT_FALSE(gGameOver);
+        EXPECT_EQ(FindSign(kInfobarModel_Resume), nullptr);
+        EXPECT_EQ(FindSign(kInfobarModel_Quit), nullptr);
+        SetScript(nullptr);
+        EXPECT_FALSE(Frame());
+        EXPECT_FALSE(gGameOver);
+    }
+}
+
 TEST_F(PauseMenu, ConfirmOnQuitEndsTheGameAsLost)
 {
     Play([](int call) -> std::vector<int> {

@@ -150,6 +150,43 @@ TEST(QuickTimeReader, MdatFirstIsRefused)
               "moov parser: expected atom: incorrect value: expected 1836019574, found 1835295092");
 }
 
+// An atom whose length disagrees with what was read in it only warns on stderr; the
+// movie is read as usual.
+TEST(QuickTimeReader, AtomLengthMismatchesWarnAndReadOn)
+{
+    struct Case {
+        const char* atom;
+        int occurrence;  // 0: the first (the video track's), 1: the sound track's
+        int change;      // added to the atom's size
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"moov", 0, 4, "WARNING: didn't reach end of atom moov\n"},
+        {"mdhd", 0, 4, "WARNING: didn't reach end of atom mdhd\n"},
+        {"mdhd", 0, -4, "WARNING: read past end of atom mdhd\n"},
+        {"stts", 1, 8, "WARNING: didn't reach end of atom stts\n"},
+        {"stts", 1, -1, "WARNING: read past end of atom stts\n"},
+        {"stsd", 0, -2, "WARNING: read past end of atom stsd\n"},
+        {"mdhd", 0, 0, ""},
+    };
+    const QuickTimeWriter::Movie source = SmallMovie();
+    const std::string good = QuickTimeWriter::WriteMovie(source);
+    for (const Case& c : cases) {
+        std::string bytes = good;
+        const size_t size = FindType(bytes, c.atom, c.occurrence) - 4;
+        const uint32_t old = uint32_t(uint8_t(bytes[size])) << 24 | uint32_t(uint8_t(bytes[size + 1])) << 16 |
+                             uint32_t(uint8_t(bytes[size + 2])) << 8 | uint8_t(bytes[size + 3]);
+        Put(bytes, size, uint32_t(int64_t(old) + c.change), 4);
+        testing::internal::CaptureStderr();
+        std::unique_ptr<Movie> movie;
+        const std::string error = TestSupport::ErrorOf([&] { movie = ReadMovieBytes(bytes); });
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warning) << c.atom << " " << c.change;
+        ASSERT_EQ(error, "") << c.atom << " " << c.change;
+        EXPECT_EQ(movie->frames.size(), source.video.frames.size());
+        EXPECT_EQ(movie->audioSampleCount, int32_t(source.sound.samples.size()));
+    }
+}
+
 TEST(QuickTimeReader, EveryRefusalHasItsMessage)
 {
     struct Case {
