@@ -39,15 +39,6 @@ const Kind kKinds[] = {
 
 enum class Hazard { Blast, Boulder, SporeShard };
 
-std::vector<ObjNode*> NodesMovedBy(ObjNodeMoveCall move)
-{
-    std::vector<ObjNode*> nodes;
-    for (ObjNode* n = gFirstNodePtr; n; n = n->NextNode)
-        if (!IsObjectDeleted(n) && n->MoveCall == move)
-            nodes.push_back(n);
-    return nodes;
-}
-
 TQ3Point3D Centre(const ObjNode* node)
 {
     return {node->Coord.x, node->Coord.y + float(node->TopOff + node->BottomOff) * 0.5f, node->Coord.z};

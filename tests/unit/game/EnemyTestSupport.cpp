@@ -108,6 +108,15 @@ std::vector<ObjNode*> EnemyGameTest::NodesOfType(uint32_t cType)
     return found;
 }
 
+std::vector<ObjNode*> EnemyGameTest::NodesMovedBy(ObjNodeMoveCall move)
+{
+    std::vector<ObjNode*> found;
+    for (ObjNode* n = gFirstNodePtr; n; n = n->NextNode)
+        if (!IsObjectDeleted(n) && n->MoveCall == move)
+            found.push_back(n);
+    return found;
+}
+
 bool EnemyGameTest::RunUntil(const std::function<bool()>& done, int limit)
 {
     for (int i = 0; i < limit; i++) {

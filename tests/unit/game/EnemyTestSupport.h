@@ -43,6 +43,7 @@ protected:
     static float PlanarDistanceToPlayer(const ObjNode* node);
     // Nodes that hurt the player on touch (venom, a released rock).
     static std::vector<ObjNode*> NodesOfType(uint32_t cType);
+    static std::vector<ObjNode*> NodesMovedBy(ObjNodeMoveCall move);
 
     // Frames until the condition holds (true) or the limit passes (false).
     bool RunUntil(const std::function<bool()>& done, int limit);

@@ -21,15 +21,6 @@ namespace {
 
 constexpr uint16_t kItem_Egg = 5, kItem_Portal = 9;
 
-std::vector<ObjNode*> NodesMovedBy(ObjNodeMoveCall move)
-{
-    std::vector<ObjNode*> nodes;
-    for (ObjNode* n = gFirstNodePtr; n; n = n->NextNode)
-        if (!IsObjectDeleted(n) && n->MoveCall == move)
-            nodes.push_back(n);
-    return nodes;
-}
-
 class Portals : public EnemyGameTest {
 protected:
     // Frames until a ring not in `seen` appears (added to it); null past the limit.
