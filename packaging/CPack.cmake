@@ -7,9 +7,9 @@ set(CPACK_PACKAGE_CONTACT "${GORVALIX_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GORVALIX_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${GORVALIX_WEB_ADDRESS}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "3D action game: a jet-packed dinosaur rescues five eggs")
-# Debian shows the description as it stands: lines of at most 80 columns.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-A single-player 3D action game on SDL2 and OpenGL. A small dinosaur with
+# After the summary, Debian shows the description as it stands: lines of at most 80
+# columns, "." for an empty line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A single-player 3D action game on SDL2 and OpenGL. A small dinosaur with
 a jetpack runs, flies and shoots across an island full of hostile
 dinosaurs, and must carry one egg of each of five species into a time
 portal before the clock runs out.
@@ -18,7 +18,10 @@ The package includes the game's art, generated from code when it was
 built.")
 # Installed under /usr, the DEB generator's own prefix: a CPACK_PACKAGING_INSTALL_PREFIX
 # would move the source tarball's files below it too.
+# One package of the `debian` component alone.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL debian)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
