@@ -17,12 +17,20 @@ scripts/install-deps.sh test
 jobs=$(nproc)
 stage_done "packages"
 
+# ccache takes paths relative to the checkout and leaves the folder out of the hash,
+# so the source tarball's check below builds the game again from this build's
+# compiles; a precompiled header needs the pch_defines and time_macros sloppiness.
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 # The suites are named on: play.sh configures this same folder without them.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGORVALIX_TESTS=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGORVALIX_TESTS=ON \
+  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 cmake --build build -j"$jobs"
 stage_done "optimised build"
 ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs"
 stage_done "optimised build's tests"
+tests/dist/test_source_tarball.sh build
+stage_done "source tarball"
 
 # One clang build (build-fuzz) with AddressSanitizer and UndefinedBehaviorSanitizer
 # holds both the unit tests, run again there with the soak, and the loaders' fuzz targets.

@@ -10,8 +10,12 @@ packages=(cmake g++ make pkg-config libsdl2-dev libgl-dev libgl1-mesa-dev libgl1
 if [ "${1:-build}" = test ]; then
   # xfonts-base: Xvfb recommends the core X fonts and SDL's message boxes need them;
   # we skip recommends, so they are named here.
-  # desktop-file-utils: the install test validates the desktop entry.
-  packages+=(xvfb xfonts-base xdotool x11-utils imagemagick ffmpeg sox desktop-file-utils)
+  # desktop-file-utils, appstream, lintian: the install test validates the desktop
+  # entry, the AppStream entry and the Debian package.
+  # ccache: the source tarball's check builds the game again from the first build's
+  # compiles.
+  packages+=(xvfb xfonts-base xdotool x11-utils imagemagick ffmpeg sox desktop-file-utils
+             appstream lintian ccache)
 fi
 
 if [ "${1:-build}" = fuzz ]; then

@@ -7,8 +7,14 @@
 
 #include <cstdlib>
 
+// The installed data folder from the program's folder: in the usual layout
+// (bin/gorvalix, share/gorvalix/Data) and in Debian's games layout (games/gorvalix,
+// share/games/gorvalix/Data). The build sets both for its install prefix.
 #ifndef GORVALIX_DATA_FROM_BINDIR
 #define GORVALIX_DATA_FROM_BINDIR "../share/gorvalix/Data"
+#endif
+#ifndef GORVALIX_DATA_FROM_GAMESDIR
+#define GORVALIX_DATA_FROM_GAMESDIR "../share/games/gorvalix/Data"
 #endif
 
 namespace fs = std::filesystem;
@@ -37,12 +43,19 @@ std::vector<DataFolderPlace> DataFolderPlaces(const DataFolderInputs& inputs)
     if (inputs.environment && !inputs.environment->empty())
         return {{"$GORVALIX_DATA", Absolute(cwd, *inputs.environment)}};
 
-    std::vector<DataFolderPlace> places = {{"working directory", Absolute(cwd, "Data")}};
+    std::vector<DataFolderPlace> places;
+    // A folder reached two ways (the program run from its own folder) is tried once.
+    auto add = [&places](const char* source, const fs::path& folder) {
+        for (const DataFolderPlace& place : places)
+            if (place.folder == folder)
+                return;
+        places.push_back({source, folder});
+    };
+    add("working directory", Absolute(cwd, "Data"));
     if (inputs.programDirectory) {
-        const fs::path beside = Absolute(*inputs.programDirectory, "Data");
-        if (beside != places[0].folder)
-            places.push_back({"beside the program", beside});
-        places.push_back({"installed", Absolute(*inputs.programDirectory, GORVALIX_DATA_FROM_BINDIR)});
+        add("beside the program", Absolute(*inputs.programDirectory, "Data"));
+        add("installed", Absolute(*inputs.programDirectory, GORVALIX_DATA_FROM_BINDIR));
+        add("installed", Absolute(*inputs.programDirectory, GORVALIX_DATA_FROM_GAMESDIR));
     }
     return places;
 }

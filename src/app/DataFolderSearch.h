@@ -1,6 +1,7 @@
 // Where the game looks for its Data folder, in order: the --data option, the
 // GORVALIX_DATA environment variable, "Data" in the working directory, "Data" beside
-// the program, and the installed data folder. A folder counts when it holds a
+// the program, and the installed data folder (share/gorvalix/Data, then Debian's
+// share/games/gorvalix/Data, from the program's folder). A folder counts when it holds a
 // "Skeletons" item (found case-insensitively, as the game finds every data file).
 #pragma once
 

@@ -22,21 +22,30 @@ Colour Over(const Colour& top, const Colour& under)
     return {mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), a};
 }
 
-// The picture at a point of the unit square (y down), before anti-aliasing.
-Colour IconAt(float x, float y)
+// The picture at a point of the unit square (y down), before anti-aliasing, for an
+// icon of `size` pixels. Small icons are drawn for their size rather than shrunk: the
+// square's edges fall on whole pixels, the ring is at least 1.5 pixels thick, the egg
+// keeps its two biggest spots at least a pixel across, and the highlight, finer than
+// a pixel below 32, is left out.
+Colour IconAt(float x, float y, int size)
 {
+    const float pixel = 1.0f / float(size);
+    const bool small = size < 32;
     Colour c{0, 0, 0, 0};
     // Rounded square, deep teal darkening downwards.
-    const float inset = 0.04f, radius = 0.18f;
+    const float inset = std::round(0.04f * float(size)) * pixel, radius = 0.18f;
     const float qx = std::max(std::fabs(x - 0.5f) - (0.5f - inset - radius), 0.0f);
     const float qy = std::max(std::fabs(y - 0.5f) - (0.5f - inset - radius), 0.0f);
     if (qx * qx + qy * qy <= radius * radius)
         c = {0.05f, 0.36f - 0.18f * y, 0.40f - 0.15f * y, 1};
 
     // Portal ring behind the egg: a tilted violet ellipse band.
-    const float rx = (x - 0.5f) / 0.40f, ry = (y - 0.70f) / 0.13f;
+    const float ringHeight = 0.13f;
+    const float ringInner = std::min(0.78f, 1.0f - 1.5f * pixel / ringHeight);
+    const float rx = (x - 0.5f) / 0.40f, ry = (y - 0.70f) / ringHeight;
     const float ring = std::sqrt(rx * rx + ry * ry);
-    if (ring > 0.78f && ring < 1.0f && y > 0.70f - 0.02f)
+    const bool onRing = ring > ringInner && ring < 1.0f;
+    if (onRing && y > 0.70f - 0.02f)
         c = Over({0.72f, 0.35f, 0.95f, 1}, c);
 
     // The egg: wider at the bottom, cream with green spots and a highlight.
@@ -48,19 +57,20 @@ Colour IconAt(float x, float y)
                                                             {0.45f, 0.66f, 0.045f},
                                                             {0.60f, 0.30f, 0.035f},
                                                             {0.36f, 0.56f, 0.03f}}};
-        for (const auto& s : spots) {
-            const float dx = x - s[0], dy = y - s[1];
-            if (dx * dx + dy * dy <= s[2] * s[2])
+        for (size_t i = 0; i < (small ? 2 : spots.size()); i++) {
+            const float dx = x - spots[i][0], dy = y - spots[i][1];
+            const float r = std::max(spots[i][2], 0.55f * pixel);
+            if (dx * dx + dy * dy <= r * r)
                 egg = {0.30f, 0.62f, 0.22f, 1};
         }
         const float hx = x - 0.43f, hy = y - 0.30f;
-        if (hx * hx / 0.0025f + hy * hy / 0.008f <= 1)
+        if (!small && hx * hx / 0.0025f + hy * hy / 0.008f <= 1)
             egg = Over({1, 1, 1, 0.6f}, egg);
         c = egg;
     }
 
     // The front half of the ring passes before the egg.
-    if (ring > 0.78f && ring < 1.0f && y > 0.70f + 0.02f)
+    if (onRing && y > 0.70f + 0.02f)
         c = Over({0.80f, 0.45f, 1.0f, 1}, c);
     return c;
 }
@@ -128,7 +138,7 @@ std::vector<uint8_t> DrawIcon(int size)
             for (int sy = 0; sy < kSamples; sy++) {
                 for (int sx = 0; sx < kSamples; sx++) {
                     const Colour c = IconAt((px + (sx + 0.5f) / kSamples) / float(size),
-                                            (py + (sy + 0.5f) / kSamples) / float(size));
+                                            (py + (sy + 0.5f) / kSamples) / float(size), size);
                     r += c.r * c.a;
                     g += c.g * c.a;
                     b += c.b * c.a;

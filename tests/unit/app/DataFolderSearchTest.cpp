@@ -41,18 +41,22 @@ protected:
 
 TEST_F(DataFolderSearchTest, TriesThePlacesInOrderAndTakesTheFirstWithSkeletons)
 {
+    const fs::path games = root / "prefix" / "share" / "games" / "gorvalix" / "Data";
     const fs::path installed = root / "prefix" / "share" / "gorvalix" / "Data";
     const fs::path beside = root / "prefix" / "bin" / "Data";
     const fs::path working = root / "cwd" / "Data";
 
     DataFolderSearch search = SearchDataFolder(Inputs());
-    ASSERT_EQ(search.places.size(), 3u);
+    ASSERT_EQ(search.places.size(), 4u);
     EXPECT_EQ(search.places[0].folder, working);
     EXPECT_EQ(search.places[1].folder, beside);
     EXPECT_EQ(search.places[2].folder, installed);
+    EXPECT_EQ(search.places[3].folder, games);
     EXPECT_FALSE(search.found);
     EXPECT_EQ(search.chosen, working);  // reported as the missing one
 
+    MakeData(games);
+    EXPECT_EQ(SearchDataFolder(Inputs()).chosen, games);
     MakeData(installed);
     EXPECT_EQ(SearchDataFolder(Inputs()).chosen, installed);
     MakeData(beside);
@@ -98,6 +102,24 @@ TEST_F(DataFolderSearchTest, TheAlertKeepsItsFirstLineAndNamesEveryPlace)
     EXPECT_EQ(text.substr(0, text.find('\n')), "Cannot locate the Gorvalix Data folder.");
     for (const DataFolderPlace& place : search.places)
         EXPECT_NE(text.find(place.folder.string() + " (" + place.source + ")"), std::string::npos) << text;
+}
+
+TEST_F(DataFolderSearchTest, TheDebianGamesLayoutFindsItsDataAndEachFolderIsTriedOnce)
+{
+    // /usr/games/gorvalix with /usr/share/games/gorvalix/Data.
+    fs::create_directories(root / "usr" / "games");
+    const fs::path games = MakeData(root / "usr" / "share" / "games" / "gorvalix" / "Data");
+    DataFolderInputs in = Inputs();
+    in.programDirectory = root / "usr" / "games";
+    ASSERT_EQ(SearchDataFolder(in).chosen, games);
+
+    // Started from its own folder, the working directory's Data is the one beside it.
+    in.workingDirectory = root / "usr" / "games";
+    const DataFolderSearch search = SearchDataFolder(in);
+    ASSERT_EQ(search.places.size(), 3u);
+    EXPECT_EQ(search.places[0].source, "working directory");
+    EXPECT_EQ(search.places[1].folder, root / "usr" / "share" / "gorvalix" / "Data");
+    EXPECT_EQ(search.places[2].folder, games);
 }
 
 TEST_F(DataFolderSearchTest, WithoutAKnownProgramFolderOnlyTheWorkingDirectoryIsTried)
