@@ -23,8 +23,8 @@ fi
 nice -n 5 cmake --build "$native" -j"$jobs" --target gorvalix_data >/dev/null
 
 web=$root/build-web/cmake
-emcmake cmake -S "$root" -B "$web" -DCMAKE_BUILD_TYPE=Release -DSDL2_DIR="$sdl2/lib/cmake/SDL2" \
-  -DCMAKE_FIND_ROOT_PATH="$sdl2" -DGORVALIX_WEB_DATA="$native/Data" >/dev/null
+emcmake cmake -S "$root" -B "$web" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DGORVALIX_WEB_SDL2="$sdl2" -DGORVALIX_WEB_DATA="$native/Data" >/dev/null
 nice -n 5 cmake --build "$web" -j"$jobs" --target gorvalix
 
 mkdir -p "$site"

@@ -144,7 +144,7 @@ void WebGL_MultMatrixf(const GLfloat* m)
     top = Multiply(top, b);
 }
 
-void WebGL_Ortho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar)
+void WebGL_Ortho(double left, double right, double bottom, double top, double zNear, double zFar)  // GLES has no GLdouble
 {
     Matrix o = Identity();
     o[0] = float(2.0 / (right - left));

@@ -9,8 +9,10 @@
 
 extern "C" {
 
-// Yields to the browser until its next animation frame, which paces the loops.
+// Yields to the browser until its next animation frame, which paces the loops; the
+// page counts the frames shown.
 EM_ASYNC_JS(void, WebPlatform_WaitForAnimationFrame, (), {
+    Module.framesShown = (Module.framesShown || 0) + 1;
     await new Promise(function(resolve) { requestAnimationFrame(function() { resolve(); }); });
 });
 
