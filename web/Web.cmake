@@ -33,7 +33,9 @@ set(GORVALIX_WEB_LINK_OPTIONS -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=6553
     -sINITIAL_MEMORY=134217728 -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1 -lidbfs.js -sMIN_WEBGL_VERSION=2
     -sMAX_WEBGL_VERSION=2 "-sEXPORTED_FUNCTIONS=['_main','_Web_PlayerX','_Web_PlayerZ']"
     "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain','UTF8ToString','ccall','addRunDependency','removeRunDependency']"
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
+    # From a file: CMake's link line would double the names' dollar signs. SDL's
+    # audio needs them.
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.json
     -lGL)
 
 add_executable(gorvalix src/main.cpp)

@@ -119,6 +119,10 @@ class Browser:
         self.ws = WebSocket(pages[0]["webSocketDebuggerUrl"])
         for domain in ("Page", "Runtime", "Log"):
             self.call(domain + ".enable")
+        # The page exactly width x height; the screen half as large again, so that a
+        # window sized to two thirds of the screen fills the page.
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
+                  mobile=False, screenWidth=width * 3 // 2, screenHeight=height * 3 // 2)
 
     def close(self):
         self.process.terminate()

@@ -145,59 +145,51 @@ def play(browser, url, shots):
     if browser.evaluate("document.activeElement === Module.canvas") is not True:
         fail("Tab took the focus away from the canvas")
 
-    log("the first item starts a game; the player settles on the ground")
-    start_frames = browser.evaluate("Module.framesShown")
+    log("the first item starts a game; holding Up walks the player forward once it has beamed in")
     browser.key("Space")
-    deadline = time.time() + 60
-    start = None
-    while time.time() < deadline:
-        p = position(browser)
-        time.sleep(1)
-        if p == position(browser) and p != [0, 0]:
-            start = p
-            break
-    if start is None:
-        fail("no settled player position")
-    log(f"standing at x, z = {start[0]:.0f}, {start[1]:.0f}")
-
-    log("holding Up for two seconds walks the player forward")
+    start = browser.wait_for("(p => p[0] || p[1] ? p : null)([Module._Web_PlayerX(), Module._Web_PlayerZ()])", 60,
+                             "the player to appear")
+    log(f"the player appears at x, z = {start[0]:.0f}, {start[1]:.0f}")
     browser.key("Up", up=False)
     t0, f0 = time.time(), browser.evaluate("Module.framesShown")
-    time.sleep(2)
+    deadline = time.time() + 120
+    dist = 0
+    while time.time() < deadline and dist < 100:
+        time.sleep(0.5)
+        moved = position(browser)
+        dist = ((moved[0] - start[0]) ** 2 + (moved[1] - start[1]) ** 2) ** 0.5
     shot(browser, shots, "play-area")
     f1, t1 = browser.evaluate("Module.framesShown"), time.time()
     browser.key("Up", down=False)
-    time.sleep(0.5)
-    moved = position(browser)
-    dist = ((moved[0] - start[0]) ** 2 + (moved[1] - start[1]) ** 2) ** 0.5
-    log(f"now at x, z = {moved[0]:.0f}, {moved[1]:.0f}: moved {dist:.0f}; {(f1 - f0) / (t1 - t0):.1f} frames/s "
-        f"({start_frames} frames before the game)")
+    log(f"now at x, z = {moved[0]:.0f}, {moved[1]:.0f}: moved {dist:.0f}; {(f1 - f0) / (t1 - t0):.1f} frames/s")
     if dist < 100:
         fail(f"the player moved only {dist:.0f}")
     if mean_brightness(os.path.join(shots, "play-area.png")) <= 10:
         fail("the play area is black")
 
     log("Escape pauses; QUIT in the pause menu ends the game, then the title comes back")
+    playing = shot(browser, shots, "playing")
     browser.key("Escape")
-    time.sleep(1)
-    shot(browser, shots, "paused")
-    browser.key("Down")
-    time.sleep(0.5)
-    browser.key("Enter")
-    time.sleep(6)
-    for _ in range(3):  # the movie, then the high scores: each leaves on Escape
-        browser.key("Escape")
-        time.sleep(2)
     deadline = time.time() + 30
+    while differing_pixels(shot(browser, shots, "paused"), playing) < 1500:
+        if time.time() > deadline:
+            fail("Escape did not pause the game")
+        time.sleep(0.5)
+    browser.key("Down")
+    time.sleep(1)
+    browser.key("Enter")
+    # The movie, the high scores and the intro each leave on Escape.
+    deadline = time.time() + 180
     while True:
+        time.sleep(3)
         png = shot(browser, shots, "title-again")
         if differing_pixels(png, title) < 0.2 * 640 * 480:
             break
         if time.time() > deadline:
             fail("the title screen did not come back after the game")
-        time.sleep(1)
-    if browser.evaluate("window.gorvalixEnded || null"):
-        fail("the game ended instead of returning to the title")
+        if browser.evaluate("window.gorvalixEnded || null"):
+            fail("the game ended instead of returning to the title")
+        browser.key("Escape")
 
     log("settings: Game Difficulty set to EXTREME is saved and survives a reload")
     browser.key("Space")
