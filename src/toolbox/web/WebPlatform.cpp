@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <cstdlib>
+
 extern "C" {
 
 // Yields to the browser until its next animation frame, which paces the loops; the
@@ -49,8 +51,11 @@ int ShowOverlay(uint32_t, const char* title, const char* text)
     return 0;
 }
 
-// Alerts go to the page from the first one on.
+// Alerts go to the page from the first one on. Web Audio is the one audio driver that
+// runs without threads here: a headless game, which asks for SDL's dummy driver only
+// when none is named, gets it too.
 [[maybe_unused]] const bool gInstalled = [] {
+    setenv("SDL_AUDIODRIVER", "emscripten", 0);
     SetMessageBoxFunc(ShowOverlay);
     return true;
 }();
