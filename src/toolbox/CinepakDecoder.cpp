@@ -174,7 +174,8 @@ CinepakDecoder::CinepakDecoder(uint32_t w, uint32_t h)
 {
     try {
         strips = std::make_unique<CinepakStrip[]>(kCinepakMaxStrips);
-        frame = std::make_unique_for_overwrite<uint8_t[]>(size_t(paddedWidth) * paddedHeight * 3);
+        // Left uninitialised like make_unique_for_overwrite, which the browser's C++ library lacks.
+        frame = std::unique_ptr<uint8_t[]>(new uint8_t[size_t(paddedWidth) * paddedHeight * 3]);
     } catch (const std::bad_alloc&) {
         throw CinepakException("couldn't allocate frame");
     }
