@@ -11,7 +11,9 @@ if [ "${1:-build}" = test ]; then
   # xfonts-base: Xvfb recommends the core X fonts and SDL's message boxes need them;
   # we skip recommends, so they are named here.
   # desktop-file-utils: the install test validates the desktop entry.
-  packages+=(xvfb xfonts-base xdotool x11-utils imagemagick ffmpeg sox desktop-file-utils)
+  # mesa-utils, time: the benchmark report names the GL renderer (glxinfo) and measures
+  # peak memory (/usr/bin/time).
+  packages+=(xvfb xfonts-base xdotool x11-utils imagemagick ffmpeg sox desktop-file-utils mesa-utils time)
 fi
 
 if [ "${1:-build}" = fuzz ]; then
