@@ -168,6 +168,9 @@ def main():
         for size in ("640x480", "960x720"):
             _, fps = autopilot(build, env, args.frames, "--draw", "--window", size)
             rows.append((f"play area drawn at {size.replace('x', ' x ')}: frames per second", f"{fps}"))
+        # The same pixels without the renderer's shortcuts: the figure before them.
+        _, fps = autopilot(build, env, args.frames, "--draw", "--window", "960x720", "--reference-drawing")
+        rows.append(("play area drawn at 960 x 720, reference drawing: frames per second", f"{fps}"))
         rows.append(("peak resident memory of a headless game", f"{peak_memory(build, env):.1f} MB"))
         marks = startup(build, env, folder)
         for label, event in (("start-up: first boot picture on screen", "boot slideshow shown"),
