@@ -14,8 +14,10 @@ if [ "${1:-build}" = test ]; then
   # entry, the AppStream entry and the Debian package.
   # ccache: the source tarball's check builds the game again from the first build's
   # compiles.
+  # mesa-utils, time: the benchmark report names the GL renderer (glxinfo) and measures
+  # peak memory (/usr/bin/time).
   packages+=(xvfb xfonts-base xdotool x11-utils imagemagick ffmpeg sox desktop-file-utils
-             appstream lintian ccache)
+             appstream lintian ccache mesa-utils time)
 fi
 
 if [ "${1:-build}" = fuzz ]; then

@@ -2,6 +2,7 @@
 
 #include "app/Alerts.h"
 #include "app/Shell.h"
+#include "app/StartupTrace.h"
 #include "app/WindowGeometry.h"
 #include "frontend/Prefs.h"
 #include "toolbox/Files.h"
@@ -89,6 +90,7 @@ int GetMultisampleCount(int antialiasingLevel)
 
 void Boot()
 {
+    StartupTrace_Mark("main");
     Mirel::InitToolbox();
 
     InitDefaultPrefs();
@@ -98,6 +100,7 @@ void Boot()
         ThrowSDLError("Couldn't init SDL video subsystem: ");
 
     gSDLWindow = CreateGameWindow();
+    StartupTrace_Mark("window");
 
     // All 2D artwork is composed in the screen port; the renderer shows its pixels.
     gCoverWindow = GetScreenPort();

@@ -5,6 +5,7 @@
 #include "app/PlayArea.h"
 #include "app/Random.h"
 #include "app/Shell.h"
+#include "app/StartupTrace.h"
 #include "audio/Sound.h"
 #include "frontend/Prefs.h"
 #include "frontend/TitleScreens.h"
@@ -24,6 +25,7 @@ void GameMain()
         DoFatalAlert(DataFolderNotFoundText(GetDataFolderSearch()).c_str());
 
     QD3D_Boot();
+    StartupTrace_Mark("gl context");
 
     // Load again: this drops the corrections Boot made in memory while opening the
     // window, so that the settings screen shows what is stored.
@@ -39,16 +41,21 @@ void GameMain()
     Init3DMFManager();
     InitObjectManager();
     InitSpriteManager();
+    StartupTrace_Mark("managers");
 
     uint32_t now;
     GetDateTime(&now);
     SetMyRandomSeed(now);
 
+    StartupTrace_Mark("boot slideshow");
     DoBootSlideshow();
+    StartupTrace_Mark("sound effects");
     LoadAllSoundEffects();
 
     for (;;) {
+        StartupTrace_Mark("intro");
         DoIntroScreen();
+        StartupTrace_Mark("title");
         DoTitleScreen();
         DoMainMenu();
         PlayArea();

@@ -3,6 +3,7 @@
 #include "app/Alerts.h"
 #include "app/FrameClock.h"
 #include "app/Shell.h"
+#include "app/StartupTrace.h"
 #include "audio/Sound.h"
 #include "images/TGAPicture.h"
 #include "input/Input.h"
@@ -80,6 +81,7 @@ void ShowSlide(int index)
         Render_DrawBackdrop(true);
         Render_EndFrame();
         SDL_GL_SwapWindow(gSDLWindow);
+        StartupTrace_FrameShown();
 
         // Presses during the fade-in do not skip the picture.
         if (level == 100.0f && UserWantsOut())

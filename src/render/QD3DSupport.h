@@ -76,6 +76,8 @@ extern float gFrustumPlanes[6][4];
 void QD3D_NewViewDef(QD3DViewDef* viewDef);
 void QD3D_SetupWindow(QD3DViewDef* setupDefPtr, QD3DViewInfo** outputHandle);
 void QD3D_DrawScene(QD3DViewInfo* setupInfo, QD3DDrawCallback drawRoutine);
+// The same frame left in the back buffer, without the swap, where it can be read back.
+void QD3D_RenderScene(QD3DViewInfo* setupInfo, QD3DDrawCallback drawRoutine);
 void QD3D_DisposeWindowSetup(QD3DViewInfo** dataHandle);
 
 void QD3D_UpdateCameraFrom(QD3DViewInfo* setupInfo, const TQ3Point3D* from);

@@ -2,6 +2,7 @@
 
 #include "app/FrameClock.h"
 #include "app/Shell.h"
+#include "app/StartupTrace.h"
 #include "input/Input.h"
 #include "objects/Objects.h"
 #include "render/QD3DSupport.h"
@@ -71,6 +72,7 @@ void Render_FadeOutScene()
             Render_DrawBackdrop(true);
             Render_EndFrame();
             SDL_GL_SwapWindow(gSDLWindow);
+            StartupTrace_FrameShown();
         }
 
         CalcFramesPerSecond();

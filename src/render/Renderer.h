@@ -42,6 +42,22 @@ extern int32_t gMeshQueueSize;
 extern float gFadeOverlayOpacity;  // 0 none .. 1 black
 extern GLuint gShadowGLTextureName;
 
+// The renderer skips work whose pixels cannot show: the backdrop under the 3D pane,
+// which the pane's clear paints over, and the alpha test of opaque meshes whose
+// fragments all pass it (so that the rasterizer can reject hidden fragments before
+// shading them). Reference drawing does neither: it draws every pixel the plain way,
+// so that tests can compare the two frame by frame. Off by default.
+void Render_SetReferenceDrawing(bool on);
+bool Render_IsReferenceDrawing();
+
+// How often the shortcuts were taken since start-up: opaque meshes drawn without the
+// alpha test, and backdrop draws limited to the bands around the 3D pane.
+struct RenderShortcutCounts {
+    int64_t opaqueMeshesWithoutAlphaTest;
+    int64_t backdropsAroundPane;
+};
+extern RenderShortcutCounts gRenderShortcutCounts;
+
 // Texels sent to the backdrop texture with glTexSubImage2D since start-up.
 extern int64_t gBackdropTexelsUploaded;
 
@@ -60,6 +76,9 @@ bool Render_IsCapabilityEnabled(GLenum cap);  // the cached value
 GLuint Render_LoadTexture(GLenum internalFormat, int32_t width, int32_t height, GLenum bufferFormat,
                           GLenum bufferType, const GLvoid* pixels, int flags);
 void Render_DeleteTexture(GLuint textureName);
+// Whether the texture of this name was loaded with an alpha channel (true for names
+// the renderer did not load, as it cannot tell).
+bool Render_TextureHasAlpha(GLuint textureName);
 void Render_Load3DMFTextures(TQ3MetaFile* metaFile, GLuint* textureNames);
 
 // ---- Mesh queue
@@ -81,6 +100,10 @@ void Render_AllocBackdrop(int32_t width, int32_t height);
 void Render_FreeBackdrop();
 void Render_ClearBackdrop(uint32_t argbColor);
 void Render_DrawBackdrop(bool keepAspectRatio);
+// The same, leaving out the rectangle of drawable pixels (x, y from the bottom left)
+// that the caller paints over completely before the frame ends.
+void Render_DrawBackdropAround(bool keepAspectRatio, int32_t holeX, int32_t holeY, int32_t holeWidth,
+                               int32_t holeHeight);
 void Render_SetBackdropClearColor(TQ3ColorRGBA color);
 void Render_SetViewportClearColor(TQ3ColorRGBA color);
 void Render_SetViewport(float left, float bottom, float right, float top);

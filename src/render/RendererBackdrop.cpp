@@ -95,7 +95,16 @@ void Render_ClearBackdrop(uint32_t argbColor)
     port->damageRegion = port->portRect;
 }
 
-void Render_DrawBackdrop(bool keepAspectRatio)
+namespace {
+
+struct PixelRect {
+    int32_t x, y, width, height;
+};
+
+// Draws the backdrop quad; with a hole, as up to four scissored draws of the same quad
+// over the bands around it. Each band's pixels come out as the whole quad would draw
+// them: the scissor only leaves pixels out.
+void DrawBackdropQuad(bool keepAspectRatio, const PixelRect* hole)
 {
     if (keepAspectRatio) {
         const TQ3ColorRGBA& c = gState.backdropClearColor;
@@ -128,6 +137,42 @@ void Render_DrawBackdrop(bool keepAspectRatio)
     glColor4f(1, 1, 1, 1);
     Render_SetCapability(GL_TEXTURE_2D, true);
     Render_SetClientArray(GL_TEXTURE_COORD_ARRAY, true);
-    Render_Draw2DQuad(corners);
+    if (!hole) {
+        Render_Draw2DQuad(corners);
+    } else {
+        // Clipped to the drawable, the hole splits it into the bands below, above, left
+        // and right of it.
+        const int32_t w = gWindowWidth, h = gWindowHeight;
+        const int32_t left = std::clamp(hole->x, 0, w), right = std::clamp(hole->x + hole->width, left, w);
+        const int32_t bottom = std::clamp(hole->y, 0, h), top = std::clamp(hole->y + hole->height, bottom, h);
+        const PixelRect bands[4] = {
+            {0, 0, w, bottom},
+            {0, top, w, h - top},
+            {0, bottom, left, top - bottom},
+            {right, bottom, w - right, top - bottom},
+        };
+        Render_SetCapability(GL_SCISSOR_TEST, true);
+        for (const PixelRect& band : bands) {
+            if (band.width <= 0 || band.height <= 0)
+                continue;
+            glScissor(band.x, band.y, band.width, band.height);
+            Render_Draw2DQuad(corners);
+        }
+        gRenderShortcutCounts.backdropsAroundPane++;
+    }
     Render_Exit2D();
+}
+
+}  // namespace
+
+void Render_DrawBackdrop(bool keepAspectRatio)
+{
+    DrawBackdropQuad(keepAspectRatio, nullptr);
+}
+
+void Render_DrawBackdropAround(bool keepAspectRatio, int32_t holeX, int32_t holeY, int32_t holeWidth,
+                               int32_t holeHeight)
+{
+    const PixelRect hole{holeX, holeY, holeWidth, holeHeight};
+    DrawBackdropQuad(keepAspectRatio, Render_IsReferenceDrawing() ? nullptr : &hole);
 }

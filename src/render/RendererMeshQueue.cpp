@@ -11,6 +11,7 @@
 
 RenderStats gRenderStats;
 int32_t gMeshQueueSize = 0;
+RenderShortcutCounts gRenderShortcutCounts;
 
 namespace {
 
@@ -20,6 +21,10 @@ MeshQueueEntry* gMeshQueuePtrs[MESHQUEUE_MAX_SIZE];
 
 // Alpha at or above this counts as opaque.
 constexpr float kOpaqueAlphaThreshold = 0.999f;
+// glAlphaFunc(GL_GREATER, 0.4999) of Render_InitState.
+constexpr float kAlphaTestReference = 0.4999f;
+
+bool gReferenceDrawing = false;
 
 float CalcDepth(const TQ3Point3D* centerCoord)
 {
@@ -41,6 +46,23 @@ bool IsMeshTranslucent(const TQ3TriMeshData* mesh, const RenderModifiers* mods)
            mods->diffuseColor.a < kOpaqueAlphaThreshold;
 }
 
+// Whether some fragment of this opaque mesh could fail the alpha test. Its alpha is
+// the colour's (lit or not: the material follows the colour) times the texture's,
+// which is 1 for a texture without an alpha channel; vertex colours may bring any
+// alpha. When none can fail, the test only keeps the rasterizer from rejecting hidden
+// fragments before shading them.
+bool OpaqueMeshNeedsAlphaTest(const TQ3TriMeshData* mesh, const RenderModifiers* mods)
+{
+    if (gReferenceDrawing)
+        return true;
+    if (mesh->hasVertexColors && mesh->vertexColors)
+        return true;
+    if (mesh->texturingMode != kQ3TexturingMode_Off && Render_TextureHasAlpha(mesh->glTextureName))
+        return true;
+    // Negated so that a NaN alpha keeps the test.
+    return !(mods->diffuseColor.a * mesh->diffuseColor.a > kAlphaTestReference);
+}
+
 void DrawMeshList(int pass, const MeshQueueEntry* entry)
 {
     const RenderModifiers* mods = entry->mods;
@@ -54,7 +76,13 @@ void DrawMeshList(int pass, const MeshQueueEntry* entry)
         if ((pass == 0) == translucent)
             continue;
         Render_SetCapability(GL_BLEND, pass != 0);
-        Render_SetCapability(GL_ALPHA_TEST, pass == 0);
+        if (pass == 0) {
+            const bool alphaTest = OpaqueMeshNeedsAlphaTest(mesh, mods);
+            Render_SetCapability(GL_ALPHA_TEST, alphaTest);
+            gRenderShortcutCounts.opaqueMeshesWithoutAlphaTest += !alphaTest;
+        } else {
+            Render_SetCapability(GL_ALPHA_TEST, false);
+        }
 
         const bool envMap = (status & STATUS_ENV_MAP) != 0;
         if (envMap)
@@ -145,6 +173,16 @@ void Render_ResetMeshQueue()
     gMeshQueueSize = 0;
     for (int i = 0; i < MESHQUEUE_MAX_SIZE; i++)
         gMeshQueuePtrs[i] = &gMeshQueueEntries[i];
+}
+
+void Render_SetReferenceDrawing(bool on)
+{
+    gReferenceDrawing = on;
+}
+
+bool Render_IsReferenceDrawing()
+{
+    return gReferenceDrawing;
 }
 
 void Render_SetDefaultModifiers(RenderModifiers* mods)

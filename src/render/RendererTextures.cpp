@@ -5,6 +5,42 @@
 #include "render/RendererStateCache.h"
 #include "toolbox/Q3MetaFile.h"
 
+#include <vector>
+
+namespace {
+
+// Indexed by texture name: 1 when its internal format has no alpha channel. Grows at
+// load time only.
+std::vector<uint8_t> gTextureIsOpaque;
+
+bool FormatHasAlpha(GLenum internalFormat)
+{
+    switch (internalFormat) {
+    case GL_RGB:
+    case GL_RGB8:
+    case GL_RGB5:
+    case GL_LUMINANCE:
+    case 3:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void RememberFormat(GLuint textureName, GLenum internalFormat)
+{
+    if (textureName >= gTextureIsOpaque.size())
+        gTextureIsOpaque.resize(size_t(textureName) + 64, 0);
+    gTextureIsOpaque[textureName] = !FormatHasAlpha(internalFormat);
+}
+
+}  // namespace
+
+bool Render_TextureHasAlpha(GLuint textureName)
+{
+    return textureName == 0 || textureName >= gTextureIsOpaque.size() || !gTextureIsOpaque[textureName];
+}
+
 GLuint Render_LoadTexture(GLenum internalFormat, int32_t width, int32_t height, GLenum bufferFormat,
                           GLenum bufferType, const GLvoid* pixels, int flags)
 {
@@ -26,6 +62,7 @@ GLuint Render_LoadTexture(GLenum internalFormat, int32_t width, int32_t height, 
 
     glTexImage2D(GL_TEXTURE_2D, 0, GLint(internalFormat), width, height, 0, bufferFormat, bufferType, pixels);
     Render_CheckGLError("Render_LoadTexture", 350);
+    RememberFormat(textureName, internalFormat);
     return textureName;
 }
 
@@ -34,6 +71,8 @@ void Render_DeleteTexture(GLuint textureName)
     if (!textureName)
         return;
     glDeleteTextures(1, &textureName);
+    if (textureName < gTextureIsOpaque.size())
+        gTextureIsOpaque[textureName] = 0;
     // GL unbinds a deleted texture; keep the cache in step.
     if (gState.boundTexture == textureName)
         gState.boundTexture = 0;

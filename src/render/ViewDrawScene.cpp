@@ -2,6 +2,7 @@
 
 #include "app/Alerts.h"
 #include "app/Shell.h"
+#include "app/StartupTrace.h"
 #include "app/WindowGeometry.h"
 #include "frontend/Prefs.h"
 #include "render/Renderer.h"
@@ -43,6 +44,13 @@ float QD3D_CalcPaneAspectRatio(const QD3DPaneRect& pane)
 
 void QD3D_DrawScene(QD3DViewInfo* setupInfo, QD3DDrawCallback drawRoutine)
 {
+    QD3D_RenderScene(setupInfo, drawRoutine);
+    SDL_GL_SwapWindow(gSDLWindow);
+    StartupTrace_FrameShown();
+}
+
+void QD3D_RenderScene(QD3DViewInfo* setupInfo, QD3DDrawCallback drawRoutine)
+{
     GAME_ASSERT_AT(setupInfo, 313);
     GAME_ASSERT_AT(setupInfo->isActive, 314);
     GAME_ASSERT_AT(gGLContext, 315);
@@ -58,7 +66,10 @@ void QD3D_DrawScene(QD3DViewInfo* setupInfo, QD3DDrawCallback drawRoutine)
     Render_StartFrame();
 
     if (setupInfo->hasPane) {
-        Render_DrawBackdrop(setupInfo->keepBackdropAspectRatio);
+        // Render_SetViewport below clears the pane, scissored to these truncated pixels.
+        const int32_t left = int32_t(pane.left), bottom = int32_t(pane.bottom);
+        Render_DrawBackdropAround(setupInfo->keepBackdropAspectRatio, left, bottom, int32_t(pane.right - pane.left),
+                                  int32_t(pane.top - pane.bottom));
     } else if (forceFourThree && (int32_t(pane.left) != 0 || int32_t(pane.bottom) != 0)) {
         // Letterbox bars: the backdrop call clears them.
         Render_DrawBackdrop(true);
@@ -73,5 +84,4 @@ void QD3D_DrawScene(QD3DViewInfo* setupInfo, QD3DDrawCallback drawRoutine)
         drawRoutine(setupInfo);
 
     Render_EndFrame();
-    SDL_GL_SwapWindow(gSDLWindow);
 }

@@ -6,8 +6,12 @@
 // use then (taken after a warm-up, see WarmUpForBaseline).
 //
 //   gorvalix_autopilot [--data DIR] [--extreme] [--seed N] [--games N] [--record FILE]
-//                      [--draw] [--max-frames N] [--frames DIR [--every N]] [--verbose]
+//                      [--draw [--window WxH] [--reference-drawing]] [--max-frames N]
+//                      [--frames DIR [--every N]] [--verbose]
 //
+// --window gives a drawn game a window of that size (default 640 x 480), to measure
+// how the frame rate goes with the number of pixels; --reference-drawing draws every
+// pixel the plain way, without the renderer's shortcuts, to measure what they save.
 // --frames (with --draw) saves every Nth frame of the first game (default 30) as
 // DIR/frame-00000.ppm and on, for a time-lapse.
 #include "Autopilot.h"
@@ -17,11 +21,15 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "app/Replay.h"
+#include "app/Shell.h"
 #include "collision/Collision.h"
 #include "game/GameState.h"
 #include "game/PlayerPosition.h"
 #include "game/Weapons.h"
 #include "objects/Objects.h"
+#include "render/Renderer.h"
+
+#include <SDL.h>
 
 #include <cmath>
 #include <cstdio>
@@ -91,8 +99,8 @@ void PilotHook(InputSnapshot& snapshot)
 int Usage(const char* program)
 {
     std::fprintf(stderr,
-                 "usage: %s [--data DIR] [--extreme] [--seed N] [--games N] [--record FILE] [--draw]"
-                 " [--max-frames N] [--frames DIR [--every N]] [--verbose]\n",
+                 "usage: %s [--data DIR] [--extreme] [--seed N] [--games N] [--record FILE]"
+                 " [--draw [--window WxH] [--reference-drawing]] [--max-frames N] [--frames DIR [--every N]] [--verbose]\n",
                  program);
     return 2;
 }
@@ -104,6 +112,7 @@ int main(int argc, char** argv)
     CommandLineOptions commandLine;
     HeadlessOptions run;
     int games = 1;
+    int windowWidth = 0, windowHeight = 0;
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -127,15 +136,26 @@ int main(int argc, char** argv)
             gFrameEvery = std::atoi(argv[++i]);
         else if (arg == "--verbose")
             gVerbose = true;
+        else if (arg == "--reference-drawing")
+            Render_SetReferenceDrawing(true);
+        else if (arg == "--window" && hasValue) {
+            if (std::sscanf(argv[++i], "%dx%d", &windowWidth, &windowHeight) != 2 || windowWidth < 64 ||
+                windowHeight < 48)
+                return Usage(argv[0]);
+        }
         else
             return Usage(argv[0]);
     }
-    if (games < 1 || gFrameEvery < 1 || (!gFrameFolder.empty() && !run.draw))
+    if (games < 1 || gFrameEvery < 1 || (!gFrameFolder.empty() && !run.draw) || (windowWidth && !run.draw))
         return Usage(argv[0]);
 
     try {
         SetCommandLineOptions(commandLine);
         StartHeadless(false);
+        if (windowWidth) {
+            SDL_SetWindowSize(gSDLWindow, windowWidth, windowHeight);
+            RefreshDrawableSize();
+        }
         SetReplayInputSource(PilotHook);
 
         std::printf("Autopilot: %d game%s, %s, seed %u%s\n", games, games == 1 ? "" : "s",
