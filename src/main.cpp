@@ -7,6 +7,7 @@
 #include "app/DataFolderSearch.h"
 #include "app/HeadlessRunner.h"
 #include "app/Replay.h"
+#include "app/TerminalSignals.h"
 #include "input/WindowModes.h"
 #include "toolbox/Files.h"
 #include "toolbox/Toolbox.h"
@@ -125,13 +126,14 @@ int main(int argc, char** argv)
         if (status >= 0)
             return status;
 
+        // From here on a terminal signal is a clean quit, message box or not.
+        InstallTerminalSignalHandlers();
         Boot();
         if (options.recordFile)
             StartReplayRecording(*options.recordFile, GetDataFolderSearch().chosen, true);
         GameMain();
     } catch (const Mirel::QuitRequest&) {
-        Mirel::ShutdownToolbox();
-        SDL_Quit();
+        ShutdownForExit();
         return 0;
     } catch (const std::exception& e) {
         message = e.what();
@@ -143,5 +145,6 @@ int main(int argc, char** argv)
     ReportDataFileBeingRead(programName);
     HideGameWindow();
     ShowMessageBox(0, "Uncaught Exception", message.c_str());
+    ShutdownForExit();
     return 1;
 }

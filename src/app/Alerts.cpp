@@ -1,6 +1,7 @@
 #include "app/Alerts.h"
 
 #include "app/Shell.h"
+#include "app/TerminalSignals.h"
 #include "audio/Sound.h"
 #include "frontend/Prefs.h"
 #include "input/WindowModes.h"
@@ -33,6 +34,9 @@ void Report(const char* linePrefix, const char* lineText, uint32_t flags, const 
 void DoAlert(const char* message)
 {
     Report("GORVALIX ALERT: ", message, SDL_MESSAGEBOX_WARNING, kProductTitle, message);
+    // A terminal signal closed the box: the game ends instead of going on.
+    if (TerminalSignalReceived())
+        CleanQuit();
     ShowGameWindow();
 }
 

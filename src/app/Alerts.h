@@ -34,3 +34,6 @@ void ShowMessageBox(uint32_t flags, const char* title, const char* text);
     do { if (!(condition)) DoAssert(#condition, __func__, line); } while (0)
 #define GAME_ASSERT_MESSAGE_AT(condition, message, line) \
     do { if (!(condition)) DoAssert(message, __func__, line); } while (0)
+// For a check in a helper whose documented function is its caller: the box names that.
+#define GAME_ASSERT_IN(condition, function) \
+    do { if (!(condition)) DoAssert(#condition, function, __LINE__); } while (0)

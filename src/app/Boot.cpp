@@ -88,6 +88,17 @@ int GetMultisampleCount(int antialiasingLevel)
     return 1 << antialiasingLevel;
 }
 
+void ShutdownForExit()
+{
+    Mirel::ShutdownToolbox();
+    // An assertion leaves without the clean quit, which would have deleted it.
+    if (gGLContext) {
+        SDL_GL_DeleteContext(gGLContext);
+        gGLContext = nullptr;
+    }
+    SDL_Quit();
+}
+
 void Boot()
 {
     StartupTrace_Mark("main");

@@ -49,8 +49,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
 
 void StopHeadless()
 {
-    Mirel::ShutdownToolbox();
-    SDL_Quit();
+    ShutdownForExit();
 }
 
 void StartHeadless(bool visible)

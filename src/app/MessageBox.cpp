@@ -2,6 +2,8 @@
 // alerts so that the toolbox's own tests link it without the game behind them.
 #include "app/Alerts.h"
 
+#include "app/TerminalSignals.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -10,7 +12,8 @@ namespace {
 
 int ShowSDLMessageBox(uint32_t flags, const char* title, const char* text)
 {
-    return SDL_ShowSimpleMessageBox(flags, title, text, nullptr);
+    // SDL's box waits for a click only: a terminal signal must still end the program.
+    return ShowBoxClosedBySignals([=] { return SDL_ShowSimpleMessageBox(flags, title, text, nullptr); });
 }
 
 MessageBoxFunc gMessageBox = ShowSDLMessageBox;

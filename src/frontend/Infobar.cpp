@@ -32,15 +32,16 @@ constexpr InfobarElement kInfobarElements[] = {
     {INFOBAR_DIRTY_LIVES, DrawInfobarLives},
 };
 
-// The frame picture goes into the current (screen) port at its own frame.
+// The frame picture goes into the current (screen) port at its own frame. Its checks
+// are InitInfobar's and their boxes name it.
 void DrawInfobarFrame()
 {
     FSSpec spec{};
     OSErr err = FSMakeFSSpec(gDataSpec.vRefNum, gDataSpec.parID, ":Images:Infobar.tga", &spec);
-    GAME_ASSERT(err == noErr);
+    GAME_ASSERT_IN(err == noErr, "InitInfobar");
 
     PicHandle picHandle = GetPictureFromTGA(&spec);
-    GAME_ASSERT(picHandle);
+    GAME_ASSERT_IN(picHandle, "InitInfobar");
 
     Rect frame = (*picHandle)->picFrame;
     DrawPicture(picHandle, &frame);

@@ -51,10 +51,11 @@ private:
     GDHandle savedDevice = nullptr;
 };
 
+// The helpers of InitGPSMap: their failed checks are InitGPSMap's and name it.
 TQ3TriMeshData* MakeGPSQuad()
 {
     TQ3TriMeshData* mesh = Q3TriMeshData_New(2, 4, kQ3TriMeshDataFeatureVertexUVs);
-    GAME_ASSERT(mesh);
+    GAME_ASSERT_IN(mesh, "InitGPSMap");
 
     const float h = kQuadHalfSize;
     mesh->points[0] = {-h, h, 0};
@@ -75,13 +76,13 @@ void LoadGPSMapPicture()
 {
     FSSpec spec{};
     OSErr myErr = FSMakeFSSpec(gDataSpec.vRefNum, gDataSpec.parID, ":Images:Map.tga", &spec);
-    GAME_ASSERT(!myErr);
+    GAME_ASSERT_IN(!myErr, "InitGPSMap");
     PicHandle pict = GetPictureFromTGA(&spec);
-    GAME_ASSERT(pict);
+    GAME_ASSERT_IN(pict, "InitGPSMap");
 
     Rect frame = (*pict)->picFrame;
     myErr = NewGWorld(&gGPSMapWorld, 16, &frame, 0);
-    GAME_ASSERT(!myErr);
+    GAME_ASSERT_IN(!myErr, "InitGPSMap");
 
     {
         DrawingInto mapPort(gGPSMapWorld);
@@ -192,8 +193,10 @@ void InitGPSMap()
 {
     DisposeGPSMap();
 
-    TQ3TriMeshData* mesh = MakeGPSQuad();
+    // The picture first: a missing one ends the program before the mesh is made, so
+    // nothing is left unowned (the order of the two checks is otherwise free).
     LoadGPSMapPicture();
+    TQ3TriMeshData* mesh = MakeGPSQuad();
 
     const Rect square = {0, 0, kGPSSize, kGPSSize};
     OSErr myErr = NewGWorld(&gGPSWorld, 16, &square, 0);

@@ -106,11 +106,6 @@ bool AddDiloph(TerrainItemEntry* item, int32_t x, int32_t z);
 // out (BreakEnclosure) when the player comes near.
 ObjNode* MakeCagedTricer(ObjNode* enclosure, float x, float z);
 
-// From the scenery code (EnemySceneryFallbacks.cpp stands in until it is linked):
-// the enclosure's opening and the dust puff.
-void BreakEnclosure(ObjNode* enclosure);
-ObjNode* MakeDust(float x, float y, float z, float scale);
-
 // The pterosaur's rock and the spitter's venom glob.
 void MoveRock(ObjNode* theNode);
 void MoveVenom(ObjNode* theNode);

@@ -38,7 +38,10 @@ void InitItemSounds()
     gNumSteamVents = 0;
     gBubblesChannel = -1;
     gSteamChannel = -1;
-    gAmbientChannel = -1;
+    // An ambience loop switched on with its key on the title or the menu plays on into
+    // the game: forgetting its channel would leave it playing for good beside the loop
+    // the game starts. It is stopped (which also sets the channel to -1).
+    StopEffectChannel(&gAmbientChannel);
 }
 
 void ScrollLavaAndWater()

@@ -18,7 +18,7 @@ enum : int8_t {
 
 // A trigger's handler: true when the contact is solid.
 using TriggerTouchFunc = bool (*)(ObjNode* trigger, ObjNode* mover, uint16_t triggerSide);
-// The power-ups install theirs; until then a power-up contact is solid.
+// Indexed by TriggerType: the power-up's, the crystal's and the sinking platform's.
 extern TriggerTouchFunc gTriggerTouchHandlers[NUM_TRIGGER_TYPES];
 
 // Trigger node field: the trigger's sides that react (low byte).

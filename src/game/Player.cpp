@@ -42,6 +42,10 @@ void InitPlayer()
     gPlayerHealth = 1.0f;
     gTileAttribs = 0;
     gPathValue = 0;
+    // Left from the last game: during the beam-in the camera adds the height above
+    // ground, so a game that ended in the air would start with the camera far up.
+    gGroundHeight = 0.0f;
+    gHeightAboveGround = 0.0f;
     ResetShield();
     ResetHotGround();
     ResetJetpack();

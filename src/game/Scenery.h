@@ -40,8 +40,6 @@ void MovePodShard(ObjNode* theNode);
 // Shatters the enclosure when its captive breaks out; a node that is no longer the
 // enclosure model is left alone.
 void BreakEnclosure(ObjNode* enclosure);
-// The captive horned herbivore, linked to its enclosure; provided by the enemy kinds.
-ObjNode* MakeCagedTricer(ObjNode* enclosure, int32_t x, int32_t z);
 
 // Shared by the adders: a level model object, and the centre of an item's tile.
 ObjNode* MakeLevelModelObject(uint8_t model, float x, float y, float z, float scale, int16_t slot, uint32_t status,

@@ -2,7 +2,9 @@
 // wheel, controller hot-plugging, then one evaluation of keys and needs.
 #include "input/Input.h"
 
+#include "app/Alerts.h"
 #include "app/Shell.h"
+#include "app/TerminalSignals.h"
 #include "frontend/Prefs.h"
 #include "input/WindowModes.h"
 #include "toolbox/Toolbox.h"
@@ -85,6 +87,11 @@ void ApplyInputSnapshot(const InputSnapshot& snapshot)
 
 void UpdateInput()
 {
+    // SIGTERM or SIGINT to the game: the clean quit of any other way out, preferences
+    // saved. (A window close or quit event leaves without saving them.)
+    if (TerminalSignalReceived())
+        CleanQuit();
+
     gTextInput[0] = '\0';
 
     InputSnapshot snapshot;

@@ -129,8 +129,10 @@ void LoadTerrainFile(const FSSpec* spec)
 {
     int32_t fileSize = 0;
     gTerrainPtr = LoadAFile(spec, &fileSize);
+    // LoadAFile asserts on a file it cannot open or read, naming the file, and never
+    // returns null: that box comes first and this alert cannot show today. It stays as
+    // the guard for a null result, which nothing of the level could be built from.
     if (!gTerrainPtr) {
-        // Nothing of the level can be built without the file.
         DoAlert("Error loading Terrain file!");
         CleanQuit();
     }

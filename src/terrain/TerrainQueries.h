@@ -1,5 +1,5 @@
-// Height and slope queries over the terrain. No terrain is loaded by this build
-// yet, so every query answers as for a point outside the map: height 0.
+// Height and slope queries over the loaded terrain: from the built supertiles' planes
+// where there are some, from the height maps elsewhere; 0 outside the map.
 #pragma once
 
 #include "toolbox/Q3Types.h"

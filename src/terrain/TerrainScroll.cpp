@@ -12,6 +12,9 @@ int32_t gItemRangeLeft = 0, gItemRangeRight = 0, gItemRangeBack = 0, gItemRangeF
 
 namespace {
 
+// Frames each axis has been due for a scroll step without getting it.
+int32_t gRowStepWaited = 0, gColStepWaited = 0;
+
 bool SuperTileOnMap(int32_t row, int32_t col)
 {
     return row >= 0 && col >= 0 && row < gNumSuperTilesDeep && col < gNumSuperTilesWide;
@@ -67,6 +70,32 @@ void ScrollColumnUp(int32_t r)
     gCurrentSuperTileCol = col + 1;
 }
 
+void ScrollColumnDown(int32_t r, int32_t newCol)
+{
+    const int32_t col = gCurrentSuperTileCol, row = gCurrentSuperTileRow;
+    gHiccupCounter = 0;
+    ReleaseStrip(row, row + 2 * r - 1, col + 2 * r, col + 2 * r);
+    BuildStrip(row, row + 2 * r - 1, newCol, newCol);
+    ActivateItems(row - 1, row + 2 * r, newCol - 1, newCol - 1);
+    gCurrentSuperTileCol = newCol;
+}
+
+void ScrollRow(int32_t r, int32_t newRow)
+{
+    const int32_t col = gCurrentSuperTileCol, row = gCurrentSuperTileRow;
+    gHiccupCounter = 0;
+    if (newRow > row) {
+        ReleaseStrip(row, row, col, col + 2 * r);
+        BuildStrip(newRow + 2 * r - 1, newRow + 2 * r - 1, col, col + 2 * r);
+        ActivateItems(newRow + 2 * r, newRow + 2 * r, col - 1, col + 2 * r + 1);
+    } else {
+        ReleaseStrip(row + 2 * r - 1, row + 2 * r - 1, col, col + 2 * r);
+        BuildStrip(newRow, newRow, col, col + 2 * r);
+        ActivateItems(newRow - 1, newRow - 1, col - 1, col + 2 * r + 1);
+    }
+    gCurrentSuperTileRow = newRow;
+}
+
 void UpdateItemRange(int32_t r)
 {
     gItemRangeLeft = gCurrentSuperTileCol * SUPERTILE_UNITS - SUPERTILE_UNITS;
@@ -88,6 +117,8 @@ void BuildInitialSuperTiles()
 {
     const int32_t r = SuperTileActiveRange();
     gBuildingInitialTerrain = true;
+    // A new game owes neither axis a step.
+    gRowStepWaited = gColStepWaited = 0;
     gCurrentSuperTileCol -= 2 * r + 3;
     for (int32_t i = 0; i < 2 * r + 3; i++) {
         ScrollColumnUp(r);
@@ -103,37 +134,32 @@ void DoMyTerrainUpdate()
     const int32_t newCol = int32_t(gPlayerPosition.x - float(r * SUPERTILE_UNITS)) / SUPERTILE_UNITS;
     const int32_t row = gCurrentSuperTileRow, col = gCurrentSuperTileCol;
 
-    // One row or one column per frame: when both changed, the column follows on
-    // the next frame, so a diagonal step never builds two strips at once. Until
-    // then the ring of activated items stays that of the current columns.
-    if (newRow > row) {
-        if (newRow - row > 1)
-            DoFatalAlert("DoMyTerrainUpdate: scrolled up > 1 tile!");
-        gHiccupCounter = 0;
-        ReleaseStrip(row, row, col, col + 2 * r);
-        BuildStrip(newRow + 2 * r - 1, newRow + 2 * r - 1, col, col + 2 * r);
-        ActivateItems(newRow + 2 * r, newRow + 2 * r, col - 1, col + 2 * r + 1);
-        gCurrentSuperTileRow = newRow;
-    } else if (newRow < row) {
-        if (newRow - row < -1)
-            DoFatalAlert("DoMyTerrainUpdate: scrolled down < -1 tile!");
-        gHiccupCounter = 0;
-        ReleaseStrip(row + 2 * r - 1, row + 2 * r - 1, col, col + 2 * r);
-        BuildStrip(newRow, newRow, col, col + 2 * r);
-        ActivateItems(newRow - 1, newRow - 1, col - 1, col + 2 * r + 1);
-        gCurrentSuperTileRow = newRow;
-    } else if (newCol > col) {
-        if (newCol - col > 1)
-            DoFatalAlert("DoMyTerrainUpdate: scrolled left > 1 tile!");
-        ScrollColumnUp(r);
-    } else if (newCol < col) {
-        if (newCol - col < -1)
-            DoFatalAlert("DoMyTerrainUpdate: scrolled right < -1 tile!");
-        gHiccupCounter = 0;
-        ReleaseStrip(row, row + 2 * r - 1, col + 2 * r, col + 2 * r);
-        BuildStrip(row, row + 2 * r - 1, newCol, newCol);
-        ActivateItems(row - 1, row + 2 * r, newCol - 1, newCol - 1);
-        gCurrentSuperTileCol = newCol;
+    if (newRow - row > 1)
+        DoFatalAlert("DoMyTerrainUpdate: scrolled up > 1 tile!");
+    if (newRow - row < -1)
+        DoFatalAlert("DoMyTerrainUpdate: scrolled down < -1 tile!");
+    if (newCol - col > 1)
+        DoFatalAlert("DoMyTerrainUpdate: scrolled left > 1 tile!");
+    if (newCol - col < -1)
+        DoFatalAlert("DoMyTerrainUpdate: scrolled right < -1 tile!");
+
+    // One strip per frame keeps the build cost of a frame to one row or one column.
+    // When both axes are due, the one that has waited longer goes first (rows on a
+    // tie): serving rows first always starved the columns of a player jittering
+    // across a row boundary, until he was two columns away and the game died. This
+    // departs from scrolling both axes in the same frame, which builds two strips.
+    const bool rowDue = newRow != row, colDue = newCol != col;
+    gRowStepWaited = rowDue ? gRowStepWaited + 1 : 0;
+    gColStepWaited = colDue ? gColStepWaited + 1 : 0;
+    if (rowDue && (!colDue || gRowStepWaited >= gColStepWaited)) {
+        ScrollRow(r, newRow);
+        gRowStepWaited = 0;
+    } else if (colDue) {
+        if (newCol > col)
+            ScrollColumnUp(r);
+        else
+            ScrollColumnDown(r, newCol);
+        gColStepWaited = 0;
     }
 
     UpdateItemRange(r);

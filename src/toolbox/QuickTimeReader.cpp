@@ -396,6 +396,11 @@ private:
         if (pcm) {
             uint8_t* data = audio.ResizeOwnedData(stored.size());
             std::copy(stored.begin(), stored.end(), data);
+            // 8-bit 'twos' and 'sowt' samples are signed, the mixer's 8-bit samples are
+            // offset by 128: played as they stand, they would be loud noise.
+            if (movie_.audioBitDepth == 8)
+                for (size_t i = 0; i < stored.size(); i++)
+                    data[i] ^= 0x80;
             audio.Init(movie_.audioSampleRate, movie_.audioBitDepth, movie_.audioChannels,
                        movie_.audioFormat == FOUR_CC("twos"), data, stored.size());
         } else {

@@ -1,6 +1,12 @@
 #include "TestSupport.h"
 
 #include "app/Alerts.h"
+#include "app/Shell.h"
+#include "toolbox/cmixer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -122,4 +128,55 @@ void ClearMessageBoxes()
     gMessageBoxes.clear();
 }
 
+}  // namespace TestSupport
+
+namespace TestSupport {
+
+std::vector<std::string> OtherThreads()
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    const std::string self = std::to_string(getpid());
+    for (const auto& task : fs::directory_iterator("/proc/self/task", error)) {
+        if (task.path().filename() == self)
+            continue;
+        std::string name = ReadFile(task.path() / "comm");
+        while (!name.empty() && name.back() == '\n')
+            name.pop_back();
+        names.push_back(name);
+    }
+    return names;
+}
+
+void StopAudioAndGL()
+{
+    if (SDL_WasInit(SDL_INIT_AUDIO))
+        ShutdownAudio();
+    if (gGLContext) {
+        SDL_GL_DeleteContext(gGLContext);
+        gGLContext = nullptr;
+    }
+}
+
+namespace {
+
+// After the last test: the audio device closed and the GL context deleted, so that
+// SDL's audio thread and the GL context's own work are gone before the process exits
+// and the leak checker of a sanitizer build stops the world to look. The window and
+// the driver stay loaded, so the checker can still name the driver's own allocations
+// (the driver's per-screen threads stay with them). An audio thread still running
+// then is a failure.
+class ExitTeardown : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        StopAudioAndGL();
+        for (const std::string& name : OtherThreads())
+            EXPECT_NE(name.rfind("SDLAudio", 0), 0u) << "the audio thread \"" << name << "\" runs at the exit";
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const gExitTeardown = ::testing::AddGlobalTestEnvironment(new ExitTeardown);
+
+}  // namespace
 }  // namespace TestSupport

@@ -71,4 +71,10 @@ void ClearMessageBoxes();
 // Puts the recording message box back after a test installed its own.
 void RestoreMessageBoxRecorder();
 
+// Names of the process's threads other than the main one.
+std::vector<std::string> OtherThreads();
+// Closes the audio device and deletes the GL context, if there are any; every test
+// process does so after its last test.
+void StopAudioAndGL();
+
 }  // namespace TestSupport

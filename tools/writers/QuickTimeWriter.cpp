@@ -82,9 +82,15 @@ std::string EncodeSound(const SoundTrack& sound)
     const bool bigEndian = sound.format == FOUR_CC("twos");
     if (!bigEndian && sound.format != FOUR_CC("sowt"))
         throw std::invalid_argument("QuickTimeWriter: sound format must be 'twos', 'sowt' or 'ima4'");
+    if (sound.bitDepth != 8 && sound.bitDepth != 16)
+        throw std::invalid_argument("QuickTimeWriter: PCM sound must have 8 or 16 bits");
     std::string out;
     out.reserve(sound.samples.size() * 2);
     for (int16_t s : sound.samples) {
+        if (sound.bitDepth == 8) {
+            out += char(uint16_t(s) >> 8);  // signed, like the 16-bit forms
+            continue;
+        }
         auto u = uint16_t(s);
         if (bigEndian)
             out += Be16(u);
@@ -107,7 +113,7 @@ TrackData SoundChunks(const Movie& movie, const Layout& layout)
     auto bytesFor = [&](uint32_t frames) {
         if (IsIMA4(sound))
             return size_t(frames) / AudioEncoders::kIMA4FramesPerPacket * AudioEncoders::kIMA4BytesPerPacket * channels;
-        return size_t(frames) * channels * 2;
+        return size_t(frames) * channels * size_t(sound.bitDepth / 8);
     };
 
     TrackData t;
@@ -224,7 +230,7 @@ std::string SoundTrak(const SoundTrack& s, const TrackData& t, const Layout& lay
 {
     const uint32_t count = SoundFrameCount(s);
     std::string description = FourCC(s.format) + Zeros(6) + Be16(1) + Be16(0) + Be16(0) + Be32(0) +
-                              Be16(uint16_t(s.channels)) + Be16(16) + Be16(0) + Be16(0) + Be32(s.sampleRate << 16);
+                              Be16(uint16_t(s.channels)) + Be16(uint16_t(IsIMA4(s) ? 16 : s.bitDepth)) + Be16(0) + Be16(0) + Be32(s.sampleRate << 16);
     std::string stsd = Be32(1) + Be32(uint32_t(description.size() + 4)) + description;
 
     std::string stbl = FullAtom(FOUR_CC("stsd"), 0, stsd) +

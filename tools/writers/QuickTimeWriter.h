@@ -1,6 +1,7 @@
 // Writer of QuickTime movies as the game reads them: the 'moov' atom first, then one
 // 'mdat' with the media; one video track of already compressed frames (Cinepak from
-// CinepakEncoder) and one sound track of 16-bit PCM stored as 'twos', 'sowt' or 'ima4'.
+// CinepakEncoder) and one sound track of PCM stored as 'twos' or 'sowt' (8 or 16 bits,
+// signed) or as 'ima4'.
 #pragma once
 
 #include "toolbox/MacTypes.h"
@@ -27,6 +28,7 @@ struct VideoTrack {
 struct SoundTrack {
     OSType format = FOUR_CC("twos");  // 'twos' (big-endian), 'sowt' (little-endian) or 'ima4'
     int16_t channels = 1;
+    int16_t bitDepth = 16;        // 'twos' and 'sowt': 16, or 8 (the high byte of each sample)
     uint32_t sampleRate = 22050;  // whole hertz
     std::vector<int16_t> samples;  // interleaved by frame; 'ima4' pads the last packet with silence
 };

@@ -13,8 +13,12 @@
 #include "frontend/Prefs.h"
 #include "game/GameState.h"
 #include "game/Player.h"
+#include "objects/Objects.h"
+#include "render/QD3DSupport.h"
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <fstream>
 
 using namespace GameTest;
@@ -53,6 +57,39 @@ std::vector<int> Wander(int call)
 
 constexpr int kFrames = 360;  // the player beams in for the first 3 s
 
+// State outside the replay's comparison that a game left behind could change.
+struct BetweenGamesState {
+    TQ3Point3D cameraFrom{}, cameraTo{};
+    float groundHeight = 0, heightAboveGround = 0;
+    int culled = 0;
+
+    static BetweenGamesState Now()
+    {
+        BetweenGamesState s;
+        s.cameraFrom = gGameViewInfoPtr->cameraFrom;
+        s.cameraTo = gGameViewInfoPtr->cameraTo;
+        s.groundHeight = gGroundHeight;
+        s.heightAboveGround = gHeightAboveGround;
+        for (const ObjNode* node = gFirstNodePtr; node; node = node->NextNode)
+            s.culled += (node->StatusBits & STATUS_CULLED) != 0;
+        return s;
+    }
+    bool operator==(const BetweenGamesState& o) const
+    {
+        auto same = [](const TQ3Point3D& a, const TQ3Point3D& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+        return same(cameraFrom, o.cameraFrom) && same(cameraTo, o.cameraTo) && groundHeight == o.groundHeight &&
+               heightAboveGround == o.heightAboveGround && culled == o.culled;
+    }
+    std::string Describe() const
+    {
+        char text[256];
+        std::snprintf(text, sizeof text, "camera from (%g, %g, %g) to (%g, %g, %g), ground %g, above it %g, %d culled",
+                      double(cameraFrom.x), double(cameraFrom.y), double(cameraFrom.z), double(cameraTo.x),
+                      double(cameraTo.y), double(cameraTo.z), double(groundHeight), double(heightAboveGround), culled);
+        return text;
+    }
+};
+
 class ReplayGame : public GameTestBase {
 protected:
     void SetUp() override
@@ -88,6 +125,8 @@ protected:
         int frames = 0;
         for (bool over = false; !over && frames < maxFrames; frames++) {
             over = Frame();
+            if (afterEachFrame)
+                afterEachFrame();
             ReplayFrameEnded();
             over = over || ReplayPlaybackFinished();
         }
@@ -116,6 +155,7 @@ protected:
 
     TestSupport::TempDir replayDir;
     TerrainWriter::Terrain terrain;
+    std::function<void()> afterEachFrame;
 };
 
 TEST_F(ReplayGame, RecordedGamePlaysBackWithTheSameStateOnEveryFrame)
@@ -199,31 +239,60 @@ TEST_F(ReplayGame, GameFromTheMenuPlaysBackWithItsSettingsInAnotherWindow)
 
 TEST_F(ReplayGame, GameAfterAnotherPlaysAsTheFirstDid)
 {
-    // Walking over dusty ground kicks up dust on a timer that runs across frames.
-    TerrainWriter::Terrain dusty = FlatTerrain();
-    dusty.attributes[0].flags = TILE_ATTRIB_DUSTY;
-    UseTerrain(dusty);
+    // Drawn, so that what the camera sees decides what is culled. Dusty ground kicks up
+    // dust on a timer that runs across frames; three rows of hot ground lie ahead of
+    // the start.
+    gPlayAreaDraws = true;
+    TerrainWriter::Terrain level = FlatTerrain();
+    level.attributes[0].flags = TILE_ATTRIB_DUSTY;
+    for (int row = kTerrainTiles / 2 - 3; row < kTerrainTiles / 2; row++)
+        for (int col = 0; col < kTerrainTiles; col++)
+            level.TextureAt(row, col) = 1;
+    UseTerrain(level);
+    std::vector<BetweenGamesState> first;
+    afterEachFrame = [&first] { first.push_back(BetweenGamesState::Now()); };
     const Replay replay = Record();
 
-    // Another game in between, at another frame rate, runs, flies, fires and stops
-    // part of the way through every timer it used.
+    // Another game in between, at another frame rate: it takes on fuel (the debug keys),
+    // walks over the hot ground, flies without shooting and ends high in the air.
     static uint64_t counter = 0;
     static const FrameClockSource kThirtyFramesPerSecond = {
         [] { return counter += 2000; }, [] { return uint64_t(60000); }, [] {}};
     SetFrameClockSource(&kThirtyFramesPerSecond);
+    gSessionCalls = 0;
     gSessionScript = [](int call) {
-        std::vector<int> keys = {KeyFor(kNeed_Forward), KeyFor(kNeed_Shoot)};
-        if (call > 200)
+        constexpr int kScancodeF5 = 62, kScancodeF12 = 69;
+        std::vector<int> keys = {KeyFor(kNeed_Forward)};
+        if (call < 2)
+            keys = call == 0 ? std::vector<int>{kScancodeF12} : std::vector<int>{kScancodeF12, kScancodeF5};
+        if (call > 140)
             keys.push_back(KeyFor(kNeed_JetUp));
         return keys;
     };
     SetReplayInputSource(SessionKeys);
+    std::vector<BetweenGamesState> middle;
+    int hotFrames = 0;
+    afterEachFrame = [&middle, &hotFrames] {
+        middle.push_back(BetweenGamesState::Now());
+        hotFrames += (gTileAttribs & TILE_ATTRIB_HOT) && gHeightAboveGround < 1.0f;
+    };
     PlayGame(317);
     SetReplayInputSource(nullptr);
+    ASSERT_EQ(middle.size(), 317u);
+    EXPECT_GT(hotFrames, 0) << "the game in between never stood on hot ground";
+    EXPECT_GT(middle.back().heightAboveGround, 300.0f) << "the game in between did not end high in the air";
 
+    std::vector<BetweenGamesState> again;
+    afterEachFrame = [&again] { again.push_back(BetweenGamesState::Now()); };
     const ReplayResult result = PlayBack(replay);
     EXPECT_TRUE(result.matched) << "frame " << result.firstDifferentFrame << ": " << result.difference;
     EXPECT_EQ(result.framesPlayed, uint32_t(kFrames));
+    // What the game state leaves out: the camera, the ground under the player and
+    // what was culled.
+    ASSERT_EQ(again.size(), first.size());
+    for (size_t f = 0; f < first.size(); f++)
+        ASSERT_EQ(again[f], first[f]) << "frame " << f << ": " << again[f].Describe() << "; first played "
+                                      << first[f].Describe();
 }
 
 TEST_F(ReplayGame, OneChangedInputIsReportedAtItsFrame)

@@ -271,6 +271,35 @@ TEST_F(TerrainScrollTest, RowsDiagonalsAndStaggeredFirstDraws)
         EXPECT_EQ(gSuperTileMemoryList[i].hiccupTimer, std::max(waiting[size_t(i)] - 1, 0));
 }
 
+TEST_F(TerrainScrollTest, JitterAcrossARowBoundaryStillScrollsTheColumns)
+{
+    // The player's z flips across a supertile row boundary every frame (a row step is
+    // due on every frame) while he drifts along x, then the jitter stops. The columns
+    // must keep up: at most one frame behind, the area and ring built every frame.
+    StartMap(8, 3);
+    const int r = SuperTileActiveRange();
+    const float boundaryZ = float((gCurrentSuperTileRow + r + 1) * SUPERTILE_UNITS);
+    gPlayerPosition.z = boundaryZ + 5;
+    for (int f = 0; f < 300; f++) {
+        gPlayerPosition.z = boundaryZ + ((f % 2) ? 5.0f : -5.0f);
+        gPlayerPosition.x += 25;
+        const std::string fatal = FatalTextOf([&] { Frame(); });
+        if (fatal != "(no fatal alert)") {
+            RestoreGLContext();  // the clean quit took the context with it
+            FAIL() << "frame " << f << ": " << fatal;
+        }
+        const int32_t wantCol = int32_t(gPlayerPosition.x - float(r * SUPERTILE_UNITS)) / SUPERTILE_UNITS;
+        ASSERT_LE(std::abs(wantCol - gCurrentSuperTileCol), 1) << "frame " << f << ": the columns fell behind";
+        ExpectActiveAreaBuilt();
+        ExpectItemsOfTheRingLive();
+        if (HasFailure())
+            return;
+    }
+    EXPECT_EQ(gCurrentSuperTileCol, 11);  // 7500 units along x, past eleven column boundaries
+    Drive(25, 0, 30);                     // and once the jitter stops, all stays in place
+    EXPECT_EQ(gCurrentSuperTileCol, 12);
+}
+
 TEST_F(TerrainScrollTest, TheExtremeRangeKeepsMoreSupertiles)
 {
     TerrainWriter::Terrain terrain = TerrainWriter::Terrain::Blank(100, 100);
