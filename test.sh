@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds Gorvalix and runs every test: the full suite on an optimised build, the unit
-# tests and the soak again on a clang build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, the mixer's threaded tests on a build with
-# ThreadSanitizer, and a short run of every loader's fuzz target.
+# Builds Gorvalix and runs every test: the full suite on an optimised build (each
+# benchmark once), the unit tests and the soak again on a clang build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, a check that the two builds agree,
+# the mixer's threaded tests on a build with ThreadSanitizer, and a short run of every
+# loader's fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")"
 start=$SECONDS
@@ -37,6 +38,10 @@ stage_done "source tarball"
 tools/fuzz/run-fuzz.sh --build-only
 cmake --build build-fuzz -j"$jobs"
 stage_done "sanitizer build"
+# The two compilers' builds must agree: the same Data from both content generators,
+# and games recorded by either played back frame for frame by the other.
+tests/cross/cross-builds.sh build build-fuzz
+stage_done "cross-compiler Data and replays"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-fuzz -L "unit|soak" --no-tests=error --output-on-failure -j"$jobs"
 stage_done "sanitizer build's unit tests and soak"

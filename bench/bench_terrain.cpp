@@ -3,6 +3,7 @@
 // pack's size from writer files, and LoadLevelArt on the generated Data folder when
 // it holds a terrain. Uses $DISPLAY when set, otherwise starts its own Xvfb.
 #include "BenchDisplay.h"
+#include "BenchGame.h"
 #include "app/FrameClock.h"
 #include "app/Shell.h"
 #include "frontend/Prefs.h"
@@ -43,9 +44,13 @@ void RemoveFixtureData()
 }
 
 // A 200 x 200 tile island of rolling hills: 24 tile textures turned every way, 300
-// height maps, wall and split codes, 400 items sorted by column.
+// height maps, wall and split codes, 400 items sorted by column (plants, whose boxes
+// are the level models).
 void WriteFixtureLevel(const fs::path& terrainFolder)
 {
+    fs::create_directories(terrainFolder.parent_path() / "models");
+    ThreeDMF::Save3DMF(BenchGame::Boxes(24), terrainFolder.parent_path() / "models" / "Level1_Models.3dmf");
+
     std::vector<TerrainWriter::TileTexture> tiles(24);
     for (int t = 0; t < 24; t++)
         for (int i = 0; i < 1024; i++)
@@ -122,6 +127,14 @@ void LoadFixtureTerrain()
     LoadTerrainFile(&spec);
 }
 
+// The level models the items make as they scroll in (group 0, as LoadLevelArt loads).
+void LoadFixtureModels()
+{
+    FSSpec spec;
+    FSMakeFSSpec(gDataSpec.vRefNum, gDataSpec.parID, ":models:Level1_Models.3dmf", &spec);
+    LoadGrouped3DMF(&spec, 0);
+}
+
 void BM_LoadTerrainFiles(benchmark::State& state)
 {
     if (!SetUp()) {
@@ -166,6 +179,7 @@ void BM_ScrollFrame(benchmark::State& state)
         return;
     }
     LoadFixtureTerrain();
+    LoadFixtureModels();
     InitSuperTileManager();
     BuildInitialSuperTiles();
     gPlayerPosition = {float(gPlayerStartX), 0, float(gPlayerStartZ)};
@@ -187,6 +201,7 @@ void BM_ScrollFrame(benchmark::State& state)
     state.counters["scroll_steps_per_frame"] = double(steps) / double(state.iterations());
     DeleteAllObjects();
     DisposeTerrain();
+    Free3DMFGroup(0);
 }
 BENCHMARK(BM_ScrollFrame)->Unit(benchmark::kMicrosecond);
 

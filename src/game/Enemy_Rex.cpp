@@ -70,9 +70,13 @@ void RexLeap(ObjNode* theNode)
         theNode->Damage = kStalkDamage;
         theNode->Speed = 0.0f;
         BlendToSkeletonAnim(skeleton, kRexAnim_Land, 4.0f);
-        for (float scale : {1.0f, 0.7f, 1.2f})
-            MakeDust(gCoord.x + (RandomFloat() - 0.05f) * 90.0f, gCoord.y, gCoord.z + (RandomFloat() - 0.05f) * 90.0f,
-                     scale);
+        for (float scale : {1.0f, 0.7f, 1.2f}) {
+            // One draw per statement (z first, as GCC always did), so every compiler
+            // makes the same sequence.
+            const float dz = (RandomFloat() - 0.05f) * 90.0f;
+            const float dx = (RandomFloat() - 0.05f) * 90.0f;
+            MakeDust(gCoord.x + dx, gCoord.y, gCoord.z + dz, scale);
+        }
         PlayEffect_Parms(kEffect_Footstep, 255, 55);
     } else if (skeleton->ActiveAnim != kRexAnim_Stand && skeleton->AnimStopped) {
         SetSkeletonAnim(skeleton, kRexAnim_Stand);

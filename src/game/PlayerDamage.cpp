@@ -139,9 +139,13 @@ void DoPlayerCollisions(ObjNode* theNode)
             LoseHealth(theNode, kHotGroundDamage);
         }
         gHotSmokeTime += gFramesPerSecondFrac;
-        for (; gHotSmokeTime >= kHotSmokeInterval; gHotSmokeTime -= kHotSmokeInterval)
-            MakeSmoke(gCoord.x + (RandomFloat() - 0.5f) * 40.0f, gCoord.y, gCoord.z + (RandomFloat() - 0.5f) * 40.0f,
-                      0.1f);
+        for (; gHotSmokeTime >= kHotSmokeInterval; gHotSmokeTime -= kHotSmokeInterval) {
+            // Drawn one statement each (z first, as GCC always did): two in one argument
+            // list run in whatever order the compiler picks, and replays would differ.
+            const float dz = (RandomFloat() - 0.5f) * 40.0f;
+            const float dx = (RandomFloat() - 0.5f) * 40.0f;
+            MakeSmoke(gCoord.x + dx, gCoord.y, gCoord.z + dz, 0.1f);
+        }
     }
 }
 

@@ -66,8 +66,13 @@ TileTexture MakeGroundTile(const GroundLook& look, uint32_t seed)
         for (float& v : row)
             v = random.Float01();
     std::vector<std::pair<float, float>> spots;
-    for (int i = 0; i < 10; i++)
-        spots.emplace_back(random.Range(0, 32), random.Range(0, 32));
+    for (int i = 0; i < 10; i++) {
+        // One draw per statement (second coordinate first, as GCC always did): in one
+        // argument list their order is the compiler's choice and the bytes would differ.
+        const float second = random.Range(0, 32);
+        const float first = random.Range(0, 32);
+        spots.emplace_back(first, second);
+    }
     const TexelRGB base = UnpackRGB(look.base), detail = UnpackRGB(look.detail);
     TileTexture tile{};
     for (int y = 0; y < 32; y++) {

@@ -49,8 +49,13 @@ ThreeDMF::Texture MakeLavaTexture()
     constexpr uint32_t kSize = 64;
     Random random(0x1A7A);
     std::vector<std::pair<float, float>> cells;
-    for (int i = 0; i < 14; i++)
-        cells.emplace_back(random.Range(0, kSize), random.Range(0, kSize));
+    for (int i = 0; i < 14; i++) {
+        // One draw per statement (second coordinate first, as GCC always did), so every
+        // compiler writes the same texture.
+        const float second = random.Range(0, kSize);
+        const float first = random.Range(0, kSize);
+        cells.emplace_back(first, second);
+    }
     const TexelRGB crust = UnpackRGB(0xA02008), glow = UnpackRGB(0xFFE060), hot = UnpackRGB(0xFF7010);
     return FillTexture(kSize, [&](uint32_t x, uint32_t y) {
         const auto [d1, d2] = CellDistances(cells, kSize, float(x), float(y));
@@ -256,7 +261,11 @@ ThreeDMF::Model MakeCrystal(uint32_t rgb, uint32_t seed)
     prism(7, 46 - 11.2f, 0, 0, 0, 0);
     for (int i = 0; i < 5; i++) {
         const float heading = float(i) * 2 * kPi / 5 + random.Range(-0.2f, 0.2f);
-        prism(random.Range(4.5f, 6), random.Range(14, 22), -0.6f, heading, 10 * std::cos(heading), -10 * std::sin(heading));
+        // One draw per statement (height first, as GCC always did), so every compiler
+        // writes the same crystal.
+        const float height = random.Range(14, 22);
+        const float radius = random.Range(4.5f, 6);
+        prism(radius, height, -0.6f, heading, 10 * std::cos(heading), -10 * std::sin(heading));
     }
     for (TQ3Point3D& p : cluster.points)
         p.y = std::max(p.y, 0.0f);
