@@ -179,17 +179,25 @@ def play(browser, url, shots):
     time.sleep(1)
     browser.key("Enter")
     # The movie, the high scores and the intro each leave on Escape.
+    # Escape only while the screen is not fading towards the title: an Escape during
+    # the title's fade-in would skip it into the main menu.
     deadline = time.time() + 180
+    last_escape, last_diff = time.time(), None
     while True:
-        time.sleep(3)
+        time.sleep(0.5)
         png = shot(browser, shots, "title-again")
-        if differing_pixels(png, title) < 0.2 * 640 * 480:
+        diff = differing_pixels(png, title)
+        if diff < 0.2 * 640 * 480:
             break
         if time.time() > deadline:
             fail("the title screen did not come back after the game")
         if browser.evaluate("window.gorvalixEnded || null"):
             fail("the game ended instead of returning to the title")
-        browser.key("Escape")
+        fading_in = last_diff is not None and diff < last_diff - 0.02 * 640 * 480
+        if time.time() - last_escape > 3 and not fading_in:
+            browser.key("Escape")
+            last_escape = time.time()
+        last_diff = diff
 
     log("settings: Game Difficulty set to EXTREME is saved and survives a reload")
     browser.key("Space")
