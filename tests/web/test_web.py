@@ -167,7 +167,7 @@ def play(browser, url, shots):
     if mean_brightness(os.path.join(shots, "play-area.png")) <= 10:
         fail("the play area is black")
 
-    log("Escape pauses; QUIT in the pause menu ends the game, then the title comes back")
+    log("Escape pauses; QUIT in the pause menu ends the game, then the title (or the main menu after it) comes back")
     playing = shot(browser, shots, "playing")
     browser.key("Escape")
     deadline = time.time() + 30
@@ -182,12 +182,18 @@ def play(browser, url, shots):
     # Escape only while the screen is not fading towards the title: an Escape during
     # the title's fade-in would skip it into the main menu.
     deadline = time.time() + 180
-    last_escape, last_diff = time.time(), None
+    last_escape, last_diff, was_like_menu = time.time(), None, False
     while True:
         time.sleep(0.5)
         png = shot(browser, shots, "title-again")
         diff = differing_pixels(png, title)
-        if diff < 0.2 * 640 * 480:
+        # The menu is mostly black: a screen fading out matches it too, so it must be lit
+        # as the menu was, on two shots in a row.
+        like_menu = (differing_pixels(png, menu) < 0.2 * 640 * 480
+                     and mean_brightness(png) >= mean_brightness(menu) - 1)
+        at_menu = like_menu and was_like_menu
+        was_like_menu = like_menu
+        if diff < 0.2 * 640 * 480 or at_menu:
             break
         if time.time() > deadline:
             fail("the title screen did not come back after the game")
@@ -200,7 +206,8 @@ def play(browser, url, shots):
         last_diff = diff
 
     log("settings: Game Difficulty set to EXTREME is saved and survives a reload")
-    browser.key("Space")
+    if not at_menu:
+        browser.key("Space")
     time.sleep(1.5)
     browser.key("Right")
     time.sleep(0.8)
