@@ -220,7 +220,11 @@ def play(browser, url, shots):
     browser.key("Escape")
     browser.wait_for(f"(window.gorvalixSaved || 0) > {saves}", 15, "the preferences to reach IndexedDB")
     load(browser, url)
-    byte = browser.evaluate("FS.readFile('/home/web_user/.config/Gorvalix/Prefs')[42]")
+    # The reloaded page reads IndexedDB back before the game starts; wait for the file
+    # rather than read the one of a page still being replaced.
+    byte = browser.wait_for("(() => { try { return String(FS.readFile('/home/web_user/.config/Gorvalix/Prefs')[42]); }"
+                            " catch (e) { return null; } })()", 30, "the preferences after the reload")
+    byte = int(byte)
     if byte != 1:
         fail(f"after the reload the difficulty byte of the preferences is {byte}, not 1")
     browser.wait_for("document.title === 'Gorvalix Extreme 1.4.4'", 30, "the reloaded game to start on EXTREME")
