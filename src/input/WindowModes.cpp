@@ -23,7 +23,15 @@ void SetFullscreenMode(bool moveToPreferredDisplay)
     if (!gSDLWindow)
         return;
 
-    if (gGamePrefs.fullscreen) {
+#ifdef __EMSCRIPTEN__
+    // A page may take the screen only inside a key or click handler, so SDL defers the
+    // request to the next key, whose handler then resizes the canvas under the game and
+    // swallows the key (Escape never paused). The page keeps its canvas size.
+    const bool fullscreen = false;
+#else
+    const bool fullscreen = gGamePrefs.fullscreen;
+#endif
+    if (fullscreen) {
         if (moveToPreferredDisplay && !IsOnPreferredDisplay()) {
             // A fullscreen window cannot move between displays: leave fullscreen first.
             SDL_SetWindowFullscreen(gSDLWindow, 0);
@@ -38,7 +46,7 @@ void SetFullscreenMode(bool moveToPreferredDisplay)
 
     RefreshDrawableSize();
     SDL_GL_SetSwapInterval(gGamePrefs.vsync ? 1 : 0);
-    SDL_ShowCursor(gGamePrefs.fullscreen ? SDL_DISABLE : SDL_ENABLE);
+    SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
 }
 
 void MoveToPreferredDisplay()

@@ -167,7 +167,7 @@ def play(browser, url, shots):
     if mean_brightness(os.path.join(shots, "play-area.png")) <= 10:
         fail("the play area is black")
 
-    log("Escape pauses; QUIT in the pause menu ends the game, then the title comes back")
+    log("Escape pauses; QUIT in the pause menu ends the game, then the title (or the main menu after it) comes back")
     playing = shot(browser, shots, "playing")
     browser.key("Escape")
     deadline = time.time() + 30
@@ -179,20 +179,35 @@ def play(browser, url, shots):
     time.sleep(1)
     browser.key("Enter")
     # The movie, the high scores and the intro each leave on Escape.
+    # Escape only while the screen is not fading towards the title: an Escape during
+    # the title's fade-in would skip it into the main menu.
     deadline = time.time() + 180
+    last_escape, last_diff, was_like_menu = time.time(), None, False
     while True:
-        time.sleep(3)
+        time.sleep(0.5)
         png = shot(browser, shots, "title-again")
-        if differing_pixels(png, title) < 0.2 * 640 * 480:
+        diff = differing_pixels(png, title)
+        # The menu is mostly black: a screen fading out matches it too, so it must be lit
+        # as the menu was, on two shots in a row.
+        like_menu = (differing_pixels(png, menu) < 0.2 * 640 * 480
+                     and mean_brightness(png) >= mean_brightness(menu) - 1)
+        at_menu = like_menu and was_like_menu
+        was_like_menu = like_menu
+        if diff < 0.2 * 640 * 480 or at_menu:
             break
         if time.time() > deadline:
             fail("the title screen did not come back after the game")
         if browser.evaluate("window.gorvalixEnded || null"):
             fail("the game ended instead of returning to the title")
-        browser.key("Escape")
+        fading_in = last_diff is not None and diff < last_diff - 0.02 * 640 * 480
+        if time.time() - last_escape > 3 and not fading_in:
+            browser.key("Escape")
+            last_escape = time.time()
+        last_diff = diff
 
     log("settings: Game Difficulty set to EXTREME is saved and survives a reload")
-    browser.key("Space")
+    if not at_menu:
+        browser.key("Space")
     time.sleep(1.5)
     browser.key("Right")
     time.sleep(0.8)
@@ -205,7 +220,11 @@ def play(browser, url, shots):
     browser.key("Escape")
     browser.wait_for(f"(window.gorvalixSaved || 0) > {saves}", 15, "the preferences to reach IndexedDB")
     load(browser, url)
-    byte = browser.evaluate("FS.readFile('/home/web_user/.config/Gorvalix/Prefs')[42]")
+    # The reloaded page reads IndexedDB back before the game starts; wait for the file
+    # rather than read the one of a page still being replaced.
+    byte = browser.wait_for("(() => { try { return String(FS.readFile('/home/web_user/.config/Gorvalix/Prefs')[42]); }"
+                            " catch (e) { return null; } })()", 30, "the preferences after the reload")
+    byte = int(byte)
     if byte != 1:
         fail(f"after the reload the difficulty byte of the preferences is {byte}, not 1")
     browser.wait_for("document.title === 'Gorvalix Extreme 1.4.4'", 30, "the reloaded game to start on EXTREME")
