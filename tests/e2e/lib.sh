@@ -195,13 +195,7 @@ e2e_windowed_prefs() {
   E2E_GAME_PID=$!
   box=$(e2e_wait_message_box "Gorvalix: Fatal Alert" 60) || fail "no alert while making the preferences"
   e2e_key "$box" Return
-  # A box put up by a slow build (the sanitizer one) may not take the first key yet:
-  # Return again while it stays up.
-  for _ in 1 2 3 4; do
-    e2e_wait_exit 5 && break
-    [ -n "$(e2e_find_message_box "Gorvalix: Fatal Alert")" ] && e2e_key "$box" Return
-  done
-  [ -z "$E2E_GAME_PID" ] || fail "the game did not stop after the alert"
+  e2e_wait_exit 10 || fail "the game did not stop after the alert"
   e2e_pref_byte 37 0
 }
 
