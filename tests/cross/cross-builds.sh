@@ -34,6 +34,9 @@ differ=$(diff -rq "${builds[0]}/Data" "${builds[1]}/Data") || fail "the generate
 
 e2e_setup
 PACK="${builds[0]}/Data"
+# The preferences file is the same whichever build writes it; the first build makes
+# it, since the sanitizer build's missing-data alert box at times never takes its key.
+export E2E_PREFS_GAME="${builds[0]}/gorvalix"
 
 # Plays replay $2 back headless with build $1 (in the work folder, whose Data the
 # menu games use; autopilot games name the pack) and fails unless every one of the

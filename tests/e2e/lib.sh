@@ -299,9 +299,10 @@ e2e_autopilot_paths() {
 # real key presses: from the title through the main menu into a game, a few seconds
 # of play (walking, turning, jumping, shooting), then QUIT in the pause menu; the
 # game is then asked to quit. Sets E2E_FRAMES to the number of frames recorded.
+# $E2E_PREFS_GAME, when set, is the binary that makes the preferences file instead.
 e2e_record_menu_game() {
   local game=$1 replay=$2 win start
-  GORVALIX_DATA="$E2E_DIR/empty/Data" e2e_windowed_prefs "$game"
+  GORVALIX_DATA="$E2E_DIR/empty/Data" e2e_windowed_prefs "${E2E_PREFS_GAME:-$game}"
   # "Debug Info in Title Bar" (byte 45) on: the title shows the player's position.
   e2e_pref_byte 45 1
   e2e_generated_data "$game"
