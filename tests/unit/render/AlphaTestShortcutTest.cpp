@@ -7,23 +7,15 @@
 
 namespace {
 
-using GLTest::GLTestBase;
+using GLTest::GLViewTestBase;
 using GLTest::kWindowHeight;
 using GLTest::kWindowWidth;
 
 // A 2 x 1 texture: the left texel see-through, the right one opaque red.
 constexpr uint32_t kTexels[2] = {0x00FFFFFFu, 0xFFFF0000u};  // ARGB
 
-class AlphaTestShortcut : public GLTestBase {
+class AlphaTestShortcut : public GLViewTestBase {
 protected:
-    void SetUp() override
-    {
-        GLTestBase::SetUp();
-        if (IsSkipped())
-            return;
-        MakeView();
-    }
-
     std::vector<uint8_t> DrawAndRead(bool reference, TQ3TriMeshData* front, const RenderModifiers* mods)
     {
         Render_SetReferenceDrawing(reference);

@@ -57,6 +57,18 @@ protected:
     PrefsType savedPrefs{};
 };
 
+// The same with MakeView's default view made for every case.
+class GLViewTestBase : public GLTestBase {
+protected:
+    void SetUp() override
+    {
+        GLTestBase::SetUp();
+        if (IsSkipped())
+            return;
+        MakeView();
+    }
+};
+
 // A unit square in the xy plane at depth z, centred on the origin, size s, facing +z.
 class Quad {
 public:

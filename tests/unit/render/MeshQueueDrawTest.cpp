@@ -6,7 +6,7 @@
 
 namespace {
 
-using GLTest::GLTestBase;
+using GLTest::GLViewTestBase;
 using GLTest::Quad;
 using GLTest::ReadDepth;
 using GLTest::ReadPixel;
@@ -21,16 +21,7 @@ void ExpectColor(GLTest::RGB got, int r, int g, int b, int tolerance = 2)
     EXPECT_NEAR(got.b, b, tolerance);
 }
 
-class MeshQueueDraw : public GLTestBase {
-protected:
-    void SetUp() override
-    {
-        GLTestBase::SetUp();
-        if (IsSkipped())
-            return;
-        MakeView();
-    }
-};
+class MeshQueueDraw : public GLViewTestBase {};
 
 TEST_F(MeshQueueDraw, OpaqueInFrontHidesWhatIsBehindInEitherOrder)
 {
